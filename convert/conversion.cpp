@@ -1,0 +1,77 @@
+#include "conversion.h"
+
+#include <limits>
+
+#include "pcm_decode.h"
+#include "platform/busy_cursor.h"
+#include "platform/byte_sink.h"
+#include "platform/file.h"
+#include "platform/in_out_error.h"
+#include "platform/int_parse.h"
+#include "wav_header.h"
+
+namespace pcm {
+
+namespace {
+
+// Start of the last `count` characters of a UTF-8 name, so a multi-byte character is never cut.
+std::size_t StartOfLastChars(std::string_view name, int count) {
+  std::size_t i = name.size();
+  for (; i > 0 && count > 0; --count) {
+    do --i;
+    while (i > 0 && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80);
+  }
+  return count > 0 ? 0 : i;
+}
+
+}  // namespace
+
+std::string MakeOutputName(std::string_view inputPath, TOutputKind kind, PathStyle style) {
+  const std::string name = ExtractFileName(inputPath, style);
+  return name.substr(0, StartOfLastChars(name, 3)) + (kind == okRaw ? "raw" : "wav");
+}
+
+std::int32_t ParseFrequency(std::string_view text) {
+  const std::int64_t khz = TryStrToInt(text).value_or(FallbackFrequencyKHz);
+  const std::int64_t hz = khz * 1000;
+  if (hz < std::numeric_limits<std::int32_t>::min() ||
+      hz > std::numeric_limits<std::int32_t>::max()) {
+    return FallbackFrequencyKHz * 1000;
+  }
+  return static_cast<std::int32_t>(hz);
+}
+
+void RunConversion(const TConversionRequest& request) {
+  // Silence would read as success, so a missing input is an error.
+  if (!FileExists(request.InputPath)) throw EInOutError(ErrorCode::FileNotFound);
+
+  const std::string outputPath =
+      request.OutputFolder + MakeOutputName(request.InputPath, request.Kind);
+
+  if (request.Kind == okWav) {
+    std::int64_t inputSize;
+    {
+      InputFile probe(request.InputPath, InputFile::Sharing::AllowReaders);
+      inputSize = probe.Size();
+    }
+    if (inputSize / 2 > MaxWavDataSize) throw EInOutError(ErrorCode::FileTooLarge);
+    FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
+  }
+
+  BusyCursorScope busy;
+  InputFile input(request.InputPath, InputFile::Sharing::Exclusive);
+  // Replacing the output must never replace the input, whatever links lead to it.
+  if (input.IsSameFileAs(outputPath)) throw EInOutError(ErrorCode::SharingViolation);
+
+  ReplacingOutputFile output(outputPath);
+  ByteSink sink(output);
+  if (request.Kind == okWav) {
+    sink.Append(WavHeaderTemplate.Bytes.data(), WavHeaderTemplate.Bytes.size());
+  }
+  CopySamples(input, sink);
+  input.Close();
+  sink.Flush();
+  output.Commit();
+}
+
+}  // namespace pcm

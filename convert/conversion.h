@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/paths.h"
+
+namespace pcm {
+
+enum TOutputKind {
+  okRaw,  // headerless 8-bit samples
+  okWav,  // the samples behind a 44-byte WAV header
+};
+
+// The four inputs of one conversion, as the user gave them.
+struct TConversionRequest {
+  std::string InputPath;
+  std::string OutputFolder;  // ends in a separator, or empty for the current folder
+  TOutputKind Kind = okWav;
+  std::string FrequencyText;  // kilohertz; read for okWav only
+};
+
+// The rate in kilohertz of a frequency text that does not parse.
+inline constexpr int FallbackFrequencyKHz = 18;
+
+// The input's file name with its last three characters replaced by "raw" or "wav"; a name of
+// fewer than three characters loses all of them.
+std::string MakeOutputName(std::string_view inputPath, TOutputKind kind,
+                           PathStyle style = NativePathStyle);
+
+// The sample rate in hertz: the text as a whole number of kilohertz, times 1000; text that
+// does not parse, or whose rate leaves the 32-bit range, counts as FallbackFrequencyKHz.
+std::int32_t ParseFrequency(std::string_view text);
+
+// Writes the output file of one request into OutputFolder; raises EInOutError on any failure,
+// leaving every existing file as it was.
+void RunConversion(const TConversionRequest& request);
+
+}  // namespace pcm

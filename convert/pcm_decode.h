@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pcm {
+
+class InputFile;
+class ByteSink;
+
+// The unit of decoding: every block holds an even number of bytes, so a file read in whole
+// blocks keeps its filler/sample pairs aligned.
+inline constexpr std::size_t PcmBlockSize = 250;
+// Blocks asked for in one read, for throughput; the bytes kept and the end point are the same.
+inline constexpr std::size_t PcmBlocksPerRead = 1024;
+
+// Sign-magnitude (bit 7 set = positive) to unsigned 8-bit with 128 as zero level.
+constexpr std::uint8_t DecodeSample(std::uint8_t s) {
+  return s >= 128 ? s : static_cast<std::uint8_t>(128 - s);
+}
+
+// Decodes count source bytes that start at an even file offset: one sample from every second
+// byte, the fillers between dropped. Writes count / 2 bytes to out and returns that number.
+std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_t* out);
+
+// Appends the decoded samples of the whole source, from its current position, to sink.
+void CopySamples(InputFile& source, ByteSink& sink);
+
+}  // namespace pcm

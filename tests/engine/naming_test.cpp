@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "convert/conversion.h"
+#include "platform/paths.h"
+
+namespace pcm::test {
+namespace {
+
+constexpr PathStyle W = PathStyle::Windows;
+constexpr PathStyle P = PathStyle::Posix;
+
+TEST(Paths, FolderAndNameParts) {
+  struct Case {
+    const char* path;
+    PathStyle style;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"D:\\PCM\\001.PCM", W, "D:\\PCM\\", "001.PCM"},
+      {"D:001.PCM", W, "D:", "001.PCM"},
+      {"C:/OUT/x.pcm", W, "C:/OUT/", "x.pcm"},
+      {"\\\\server\\share\\a.pcm", W, "\\\\server\\share\\", "a.pcm"},
+      {"/media/cdrom/001.PCM", P, "/media/cdrom/", "001.PCM"},
+      {"/media/cd:1/a\\b.pcm", P, "/media/cd:1/", "a\\b.pcm"},  // ":" and "\" are ordinary
+      {"001.PCM", P, "", "001.PCM"},
+      {"/out/", P, "/out/", ""},
+      {"", P, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path, c.style), c.folder) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path, c.style), c.name) << c.path;
+  }
+}
+
+TEST(MakeOutputName, ReplacesTheLastThreeCharacters) {
+  struct Case {
+    const char* input;
+    PathStyle style;
+    TOutputKind kind;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"D:\\PCM\\001.PCM", W, okWav, "001.wav"},
+      {"D:\\PCM\\001.PCM", W, okRaw, "001.raw"},
+      {"D:001.pcm", W, okWav, "001.wav"},
+      {"/media/cdrom/001.PCM", P, okWav, "001.wav"},
+      {"/media/cd:1/001.PCM", P, okRaw, "001.raw"},
+      {"/x/TRACK.PC", P, okRaw, "TRACKraw"},  // whatever the last three characters are
+      {"/x/SONG.WAV", P, okWav, "SONG.wav"},
+      {"/x/ABC", P, okWav, "wav"},
+      {"/x/ABC", P, okRaw, "raw"},
+      {"/x/AB", P, okWav, "wav"},  // fewer than three: all of them go
+      {"/x/A", P, okRaw, "raw"},
+      {"/x/", P, okWav, "wav"},
+      {"/x/Lied-\xC3\xA4\xC3\xB6\xC3\xBC", P, okWav, "Lied-wav"},  // characters, not bytes
+      {"/x/\xE6\x9B\xB2.pcm", P, okWav, "\xE6\x9B\xB2.wav"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MakeOutputName(c.input, c.kind, c.style), c.output) << c.input;
+}
+
+}  // namespace
+}  // namespace pcm::test
