@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Sets everything up and builds the program.
+# Sets everything up, builds, and starts the window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
-echo "Built the conversion engine in build-release/. The window is not there yet: until it is,"
-echo "build-release/bench/convert_once INPUT.PCM OUTPUT_FOLDER/ [wav|raw] [KHZ] converts one file."
+program="$root/build-release/ui/pcmconvert"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display here; starting the window on a virtual one (xvfb-run). Stop it with Ctrl+C."
+  exec xvfb-run -a "$program"
+fi
+exec "$program"

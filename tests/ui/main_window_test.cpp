@@ -1,0 +1,471 @@
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/application.h"
+#include "ui/frm_main.h"
+#include "ui/pcm_file_dialog.h"
+#include "ui_test_support.h"
+
+namespace {
+
+// The ten bytes whose samples are 128, 128, 1, 129, 255.
+const QByteArray kPcm = QByteArray::fromHex("00800000007f008100ff");
+const QByteArray kSamples = QByteArray::fromHex("80800181ff");
+// The WAV header of those ten bytes at 16 kHz.
+const QByteArray kHeader16k = QByteArray::fromHex(
+    "52494646290000005741564566"
+    "6d7420100000000100010080"
+    "3e0000803e00000100080064"
+    "61746105000000");
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QString Native(const QString& path) {
+  return QDir::toNativeSeparators(path);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // A window whose file dialog answers with the next path of `answers` (an empty one cancels)
+  // and notes what the dialog showed each time it opened.
+  struct Driven {
+    explicit Driven(double dpi = 96) : window(nullptr, dpi) {
+      window.SetDialogRunner([this](QFileDialog& dialog) {
+        shown << dialog.selectedFiles().value(0);
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (answer.isEmpty()) return int(QDialog::Rejected);
+        dialog.selectFile(answer);
+        return int(QDialog::Accepted);
+      });
+      window.show();
+      window.activateWindow();  // shortcuts such as the mnemonics need the active window
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    template <typename T>
+    T* get(const char* name) {
+      return window.findChild<T*>(QLatin1String(name));
+    }
+    void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
+
+    Tfrm_Main window;
+    QStringList answers, shown;
+  };
+
+  QTemporaryDir dir_;
+  QString In(const QString& name) const { return dir_.filePath(QStringLiteral("in/") + name); }
+  QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
+
+ private slots:
+  void initTestCase() {
+    InitApplication();
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir(dir_.path()).mkpath("in"));
+    QVERIFY(QDir(dir_.path()).mkpath("out"));
+    WriteAll(In("001.PCM"), kPcm);
+    WriteAll(In("002.PCM"), kPcm);
+  }
+
+  void cleanup() {
+    QDir(dir_.filePath("out")).removeRecursively();
+    QDir(dir_.path()).mkpath("out");
+  }
+
+  void startState() {
+    Driven d;
+    QCOMPARE(d.window.windowTitle(), QStringLiteral("Pembrix PCM to WAV Converter - 32 bit"));
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Pembrix PCM to WAV Converter"));
+    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+    QVERIFY(d.get<QLineEdit>("dfOutput")->text().isEmpty());
+    QVERIFY(!d.get<QLineEdit>("dfOutput")->isEnabled());
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
+             d.window.palette().color(QPalette::Button));
+    QVERIFY(!d.get<QPushButton>("pb_Convert")->isEnabled());
+    QVERIFY(d.get<QRadioButton>("rb_WAV")->isChecked());
+    QCOMPARE(d.get<QLineEdit>("df_frequency")->text(), QStringLiteral("16"));
+    QVERIFY(d.get<QLineEdit>("df_frequency")->isVisible());
+  }
+
+  void choosingInputOnceTwiceAndCancelling() {
+    Driven d;
+    d.answers = {Out("x.any")};
+    d.click("btnOutput");
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
+             Native(dir_.filePath("out")) + QDir::separator());
+    QVERIFY(!d.get<QPushButton>("pb_Convert")->isEnabled());  // an output alone is not enough
+
+    d.answers = {In("001.PCM")};
+    d.click("btnInput");
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+    QVERIFY(d.get<QLineEdit>("dfOutput")->isEnabled());
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
+             d.window.palette().color(QPalette::Base));
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
+             Native(dir_.filePath("out")) + QDir::separator());
+
+    d.answers = {In("002.PCM")};
+    d.click("btnInput");
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("002.PCM")));
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
+             Native(dir_.filePath("out")) + QDir::separator());
+
+    d.answers = {QString()};  // cancel: nothing changes
+    d.click("btnInput");
+    d.answers = {QString()};
+    d.click("btnOutput");
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("002.PCM")));
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
+             Native(dir_.filePath("out")) + QDir::separator());
+    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+
+    // One dialog for both buttons, reopening on the full path last chosen by either.
+    QCOMPARE(d.shown.size(), 5);
+    QCOMPARE(d.shown[1], Out("x.any"));
+    QCOMPARE(d.shown[2], In("001.PCM"));
+    QCOMPARE(d.shown[3], In("002.PCM"));
+    QCOMPARE(d.shown[4], In("002.PCM"));
+  }
+
+  void rawHidesTheFrequencyRowAndWavBringsItBack() {
+    Driven d;
+    auto* freq = d.get<QLineEdit>("df_frequency");
+    freq->setText("22");
+    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+    for (const char* name : {"lbl_frequency", "df_frequency", "lbl_khz"}) {
+      QVERIFY2(!d.window.findChild<QWidget*>(name)->isVisible(), name);
+    }
+    // By keyboard, as by mouse: the arrow moves the check to WAV.
+    d.get<QRadioButton>("rb_RAW")->setFocus();
+    QTest::keyClick(d.get<QRadioButton>("rb_RAW"), Qt::Key_Down);
+    QVERIFY(d.get<QRadioButton>("rb_WAV")->isChecked());
+    for (const char* name : {"lbl_frequency", "df_frequency", "lbl_khz"}) {
+      QVERIFY2(d.window.findChild<QWidget*>(name)->isVisible(), name);
+    }
+    QCOMPARE(freq->text(), QStringLiteral("22"));
+  }
+
+  void frequencyKeyFilter_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    QTest::newRow("digit") << "" << int(Qt::Key_7) << none << "7"
+                           << "7";
+    QTest::newRow("second digit") << "1" << int(Qt::Key_0) << none << "0"
+                                  << "10";
+    QTest::newRow("third digit") << "16" << int(Qt::Key_5) << none << "5"
+                                 << "16";
+    QTest::newRow("backspace") << "16" << int(Qt::Key_Backspace) << none << "\b"
+                               << "1";
+    QTest::newRow("letter") << "1" << int(Qt::Key_A) << none << "a"
+                            << "1";
+    QTest::newRow("capital") << "1" << int(Qt::Key_K) << none << "K"
+                             << "1";
+    QTest::newRow("space") << "1" << int(Qt::Key_Space) << none << " "
+                           << "1";
+    QTest::newRow("minus") << "1" << int(Qt::Key_Minus) << none << "-"
+                           << "1";
+    QTest::newRow("dollar") << "" << int(Qt::Key_Dollar) << none << "$"
+                            << "";
+    QTest::newRow("non-ASCII digit")
+        << "" << int(Qt::Key_unknown) << none << QString(QChar(0x0663)) << "";
+    // Control characters are discarded too, so Ctrl+V does not paste.
+    QTest::newRow("Ctrl+V") << "1" << int(Qt::Key_V) << ctrl << "\x16"
+                            << "1";
+    QTest::newRow("Ctrl+X") << "12" << int(Qt::Key_X) << ctrl << "\x18"
+                            << "12";
+    // Editing keys that type no character are not filtered.
+    QTest::newRow("Delete") << "16" << int(Qt::Key_Delete) << none << "\x7f"
+                            << "1";
+  }
+
+  void frequencyKeyFilter() {
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    Driven d;
+    auto* freq = d.get<QLineEdit>("df_frequency");
+    QGuiApplication::clipboard()->setText("99");
+    freq->setFocus();
+    freq->setText(start);
+    if (key == Qt::Key_Delete) freq->setCursorPosition(1);
+    // Sent by hand: QTest does not give control keys the characters a keyboard types.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(freq, &press);
+    QCOMPARE(freq->text(), after);
+  }
+
+  void pastedTextIsNotCheckedButKeepsTheLimit() {
+    Driven d;
+    auto* freq = d.get<QLineEdit>("df_frequency");
+    freq->clear();
+    QGuiApplication::clipboard()->setText("x12");
+    freq->paste();
+    QCOMPARE(freq->text(), QStringLiteral("x1"));
+  }
+
+  void enterBeforeAnInputDoesNothingAndAfterOneConverts() {
+    Driven d;
+    d.get<QLineEdit>("df_frequency")->setFocus();
+    QTest::keyClick(d.get<QLineEdit>("df_frequency"), Qt::Key_Return);
+    QVERIFY(QDir(dir_.filePath("out")).isEmpty());
+    QVERIFY(d.window.isVisible());
+
+    d.answers = {In("001.PCM"), Out("any")};
+    d.click("btnInput");
+    d.click("btnOutput");
+    d.get<QLineEdit>("df_frequency")->setFocus();
+    QTest::keyClick(d.get<QLineEdit>("df_frequency"), Qt::Key_Return);
+    QCOMPARE(ReadAll(Out("001.wav")), kHeader16k + kSamples);
+
+    // Enter on another button presses that one instead.
+    QFile::remove(Out("001.wav"));
+    d.answers = {QString()};
+    d.get<QPushButton>("btnOutput")->setFocus();
+    QTest::keyClick(d.get<QPushButton>("btnOutput"), Qt::Key_Return);
+    QCOMPARE(d.shown.size(), 3);
+    QVERIFY(!QFile::exists(Out("001.wav")));
+  }
+
+  void convertsThroughTheWindow() {
+    Driven d;
+    d.answers = {In("001.PCM"), Out("ignored.name")};
+    d.click("btnInput");
+    d.click("btnOutput");
+    d.click("pb_Convert");
+    QCOMPARE(ReadAll(Out("001.wav")), kHeader16k + kSamples);
+
+    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+    // Alt+C, the Convert mnemonic; the button presses itself a moment later.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(ReadAll(Out("001.raw")), kSamples);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void withoutAnOutputFolderTheFileLandsBesideTheLastChosen() {
+    Driven d;
+    d.answers = {In("002.PCM")};
+    d.click("btnInput");
+    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+    d.click("pb_Convert");
+    QCOMPARE(ReadAll(In("002.raw")), kSamples);
+    QFile::remove(In("002.raw"));
+  }
+
+  void errorReportShowsTheMessageAndKeepsTheState() {
+    Driven d;
+    d.answers = {In("001.PCM"), Out("gone/any")};
+    d.click("btnInput");
+    QVERIFY(QDir(dir_.filePath("out")).mkpath("gone"));
+    d.click("btnOutput");
+    QDir(Out("gone")).removeRecursively();
+    d.get<QLineEdit>("df_frequency")->setText("8");
+
+    MessageBoxAnswerer answerer;
+    d.click("pb_Convert");
+    QCOMPARE(answerer.seen.count, 1);
+    QCOMPARE(answerer.seen.title, QStringLiteral("Pembrix PCM to WAV Converter"));
+    QCOMPARE(answerer.seen.text, QStringLiteral("Invalid filename."));
+    QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
+    QVERIFY(!answerer.seen.cursorBusy);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(), Native(Out("gone")) + QDir::separator());
+    QCOMPARE(d.get<QLineEdit>("df_frequency")->text(), QStringLiteral("8"));
+    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+    QVERIFY(d.window.isVisible());
+  }
+
+  void vanishedInputIsReported() {
+    Driven d;
+    WriteAll(In("003.PCM"), kPcm);
+    d.answers = {In("003.PCM")};
+    d.click("btnInput");
+    QFile::remove(In("003.PCM"));
+    MessageBoxAnswerer answerer;
+    d.click("pb_Convert");
+    QCOMPARE(answerer.seen.text, QStringLiteral("File not found."));
+  }
+
+  void escapeDoesNotCloseAndExitDoes() {
+    Driven d;
+    QTest::keyClick(&d.window, Qt::Key_Escape);
+    QVERIFY(d.window.isVisible());
+    // Closing this window ends the program, whether by Exit or by the frame.
+    QVERIFY(d.window.testAttribute(Qt::WA_QuitOnClose));
+    d.click("pb_Exit");
+    QVERIFY(!d.window.isVisible());
+    d.window.show();
+    QVERIFY(d.window.close());
+    QVERIFY(!d.window.isVisible());
+  }
+
+  void geometryAt120Dpi_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    const struct {
+      const char* name;
+      QRect rect;
+    } controls[] = {
+        {"lbl_Input", {6, 10, 99, 15}},   {"lbl_Outputpath", {6, 47, 91, 18}},
+        {"Label1", {6, 84, 99, 21}},      {"Label2", {213, 86, 212, 19}},
+        {"Label3", {213, 110, 212, 20}},  {"lbl_frequency", {6, 146, 67, 16}},
+        {"lbl_khz", {139, 144, 30, 17}},  {"dfInput", {104, 8, 289, 24}},
+        {"dfOutput", {104, 40, 289, 25}}, {"rb_RAW", {102, 84, 100, 21}},
+        {"rb_WAV", {102, 109, 88, 21}},   {"df_frequency", {102, 140, 32, 24}},
+        {"pb_Convert", {7, 183, 98, 34}}, {"pb_Exit", {112, 183, 97, 34}},
+        {"pb_Help", {224, 183, 97, 34}},  {"btnInput", {400, 7, 25, 26}},
+        {"btnOutput", {400, 39, 25, 26}}, {"pb_List", {328, 183, 97, 34}},
+    };
+    for (const auto& c : controls) QTest::newRow(c.name) << QString(c.name) << c.rect;
+  }
+
+  void geometryAt120Dpi() {
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    Tfrm_Main window(nullptr, 120);
+    QCOMPARE(window.size(), QSize(434, 225));
+    QWidget* w = window.findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), rect);
+  }
+
+  void scaledTo96DpiAndFixedInSize() {
+    Tfrm_Main window(nullptr, 96);
+    QCOMPARE(window.size(), QSize(347, 180));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.findChild<QWidget*>("pb_Convert")->geometry(), QRect(6, 146, 78, 27));
+    QCOMPARE(window.findChild<QWidget*>("lbl_Input")->font().pixelSize(), 12);
+    QCOMPARE(window.font().pixelSize(), 11);
+    QCOMPARE(window.findChild<QWidget*>("btnInput")->font().pixelSize(), 10);
+    QVERIFY(window.findChild<QWidget*>("btnInput")->font().bold());
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+  }
+
+  void tabOrder() {
+    Tfrm_Main window(nullptr, 120);
+    const QStringList expected = {"dfInput",      "dfOutput",   "rb_RAW",  "rb_WAV",
+                                  "df_frequency", "pb_Convert", "pb_Exit", "pb_Help",
+                                  "btnInput",     "btnOutput",  "pb_List"};
+    QStringList order;
+    QWidget* w = window.findChild<QWidget*>("dfInput");
+    do {
+      if (w->parentWidget() == &window && expected.contains(w->objectName()))
+        order << w->objectName();
+      w = w->nextInFocusChain();
+    } while (w != window.findChild<QWidget*>("dfInput"));
+    QCOMPARE(order, expected);
+  }
+
+  void everyTextFits_data() {
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96") << 96.0;
+    QTest::newRow("120") << 120.0;
+  }
+
+  void everyTextFits() {
+    QFETCH(double, dpi);
+    Tfrm_Main window(nullptr, dpi);
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      const int need = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(need <= label->width(), qPrintable(label->objectName()));
+      QVERIFY2(label->fontMetrics().height() <= label->height() + 2,
+               qPrintable(label->objectName()));
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      if (button->window() != &window) continue;
+      const QString text = QString(button->text()).remove('&');
+      int need = button->fontMetrics().horizontalAdvance(text);
+      if (!button->icon().isNull()) need += button->iconSize().width() + 4;
+      if (qobject_cast<QRadioButton*>(button)) {
+        need += button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 4;
+      }
+      QVERIFY2(need <= button->width(), qPrintable(button->objectName()));
+    }
+  }
+
+  void buttonsCarryTheirGlyphs() {
+    Tfrm_Main window(nullptr, 96);
+    for (const char* name : {"pb_Convert", "pb_Exit", "pb_Help", "pb_List"}) {
+      QVERIFY2(!window.findChild<QPushButton*>(name)->icon().isNull(), name);
+    }
+    // Our own strips give a greyed picture that differs from the normal one.
+    const QIcon about = window.findChild<QPushButton*>("pb_Help")->icon();
+    QVERIFY(about.pixmap(18, QIcon::Normal).toImage() !=
+            about.pixmap(18, QIcon::Disabled).toImage());
+    QVERIFY(window.findChild<QPushButton*>("pb_Convert")->isDefault());
+  }
+
+  void fileDialogSettingsAndCaseInsensitiveFilter() {
+    QTemporaryDir folder;
+    for (const char* name : {"001.pcm", "002.PCM", "notes.txt"})
+      WriteAll(folder.filePath(name), "x");
+    PcmFileDialog dialog(nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Pembrix 2 PCM Converter"));
+    QCOMPARE(dialog.nameFilters(), QStringList{"Cadmerra PCM Files (*.PCM)"});
+    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    auto* list = dialog.findChild<QListView*>("listView");
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+    QStringList names;
+    for (int r = 0; r < 2; ++r)
+      names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+    names.sort();
+    QCOMPARE(names, (QStringList{"001.pcm", "002.PCM"}));
+  }
+
+  void fileDialogRefusesAMissingFolderButNotAMissingFile() {
+    PcmFileDialog dialog(nullptr);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.show();
+    dialog.selectFile(dir_.filePath("no such folder/001.PCM"));
+    {
+      MessageBoxAnswerer answerer;
+      dialog.accept();
+      QCOMPARE(answerer.seen.count, 1);
+    }
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    dialog.selectFile(dir_.filePath("in/new name.PCM"));
+    dialog.accept();
+    QCOMPARE(accepted.count(), 1);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,30 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+#include "platform/busy_cursor.h"
+
+namespace {
+constexpr char kTitle[] = "Pembrix PCM to WAV Converter";
+}
+
+QString ApplicationTitle() {
+  return QString::fromLatin1(kTitle);
+}
+
+void InitApplication() {
+  // The resources live in a static library; this keeps the linker from dropping them.
+  Q_INIT_RESOURCE(resources);
+  // The application name is what desktops show for the program (its window class).
+  QApplication::setApplicationName(ApplicationTitle());
+  QApplication::setDesktopFileName(QStringLiteral("pcmconvert"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/glyphs/pcmconvert.xpm")));
+  // The layouts name the classic Windows font; Liberation Sans has close metrics.
+  QFont::insertSubstitutions(
+      QStringLiteral("MS Sans Serif"),
+      {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")});
+  pcm::SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                          [] { QApplication::restoreOverrideCursor(); });
+}

@@ -1,0 +1,41 @@
+#include "form_scaling.h"
+
+#include <QFont>
+#include <QVariant>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+constexpr double kLayoutDpi = 120.0;
+
+int Scaled(int v, double scale) {
+  return static_cast<int>(std::lround(v * scale));
+}
+
+void ScaleFont(QWidget& w, double scale) {
+  const QVariant height = w.property("charHeight");
+  if (!height.isValid()) return;
+  QFont font = w.font();
+  font.setPixelSize(std::max(1, Scaled(height.toInt(), scale)));
+  w.setFont(font);
+}
+
+}  // namespace
+
+double LayoutScaleFor(const QWidget& form) {
+  return form.logicalDpiX() / kLayoutDpi;
+}
+
+void ScaleForm(QWidget& form, double scale) {
+  ScaleFont(form, scale);
+  for (QWidget* child : form.findChildren<QWidget*>()) {
+    if (child->isWindow()) continue;
+    const QRect g = child->geometry();
+    child->setGeometry(Scaled(g.x(), scale), Scaled(g.y(), scale), Scaled(g.width(), scale),
+                       Scaled(g.height(), scale));
+    ScaleFont(*child, scale);
+  }
+  const QSize client = form.size();
+  form.setFixedSize(Scaled(client.width(), scale), Scaled(client.height(), scale));
+}

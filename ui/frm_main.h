@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "ui_frm_main.h"
+
+class PcmFileDialog;
+class QFileDialog;
+
+// The program's one working window: choose the input and the output folder, the type and the
+// frequency, and convert.
+class Tfrm_Main : public QDialog, private Ui::Tfrm_Main {
+  Q_OBJECT
+
+ public:
+  // pixelsPerInch 0 takes the screen's; the layout is scaled from 120.
+  explicit Tfrm_Main(QWidget* parent = nullptr, double pixelsPerInch = 0);
+  ~Tfrm_Main() override;
+
+  // How dlg_file is shown; tests answer it here. Returns a QDialog::DialogCode.
+  using DialogRunner = std::function<int(QFileDialog&)>;
+  void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
+
+ public slots:
+  void btnInputClick();
+  void btnOutputClick();
+  void rb_RAWClick(bool checked);
+  void rb_WAVClick(bool checked);
+  void df_frequencyKeyPress(QChar* key);
+  void pbConvertClick();
+  void pb_HelpClick();
+  void pb_ListClick();
+  void pbCloseClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Shows dlg_file; on success gives the chosen full path in native form.
+  bool ChooseFile(QString& path);
+  void SetOutputFieldEnabled(bool enabled);
+  void SetFrequencyRowVisible(bool visible);
+
+  PcmFileDialog* dlg_file;
+  DialogRunner runDialog_;
+  QString lastChosen_;
+  bool centred_ = false;
+};

@@ -1,0 +1,32 @@
+#include "pcm_file_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+PcmFileDialog::PcmFileDialog(QWidget* parent) : QFileDialog(parent) {
+  setObjectName(QStringLiteral("dlg_file"));
+  setWindowTitle(QStringLiteral("Pembrix 2 PCM Converter"));
+  // Qt's own dialog everywhere: the folder check below needs it, and it behaves alike on
+  // every desktop.
+  setOption(QFileDialog::DontUseNativeDialog);
+  setFileMode(QFileDialog::AnyFile);
+  setAcceptMode(QFileDialog::AcceptOpen);
+  // Name filters match regardless of case here, so a CD mounted with lower-case names still
+  // shows its 001.pcm.
+  setNameFilter(QStringLiteral("Cadmerra PCM Files (*.PCM)"));
+}
+
+void PcmFileDialog::accept() {
+  const QStringList files = selectedFiles();
+  if (!files.isEmpty()) {
+    const QFileInfo chosen(files.first());
+    if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
+      QMessageBox::warning(
+          this, windowTitle(),
+          tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(chosen.absolutePath())));
+      return;
+    }
+  }
+  QFileDialog::accept();
+}
