@@ -37,5 +37,16 @@ void ScaleForm(QWidget& form, double scale) {
     ScaleFont(*child, scale);
   }
   const QSize client = form.size();
-  form.setFixedSize(Scaled(client.width(), scale), Scaled(client.height(), scale));
+  form.resize(Scaled(client.width(), scale), Scaled(client.height(), scale));
+  const QVariant pos = form.property("screenPos");
+  if (pos.isValid()) {
+    form.move(Scaled(pos.toPoint().x(), scale), Scaled(pos.toPoint().y(), scale));
+  }
+}
+
+void AlignToTop(QWidget& form) {
+  for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->property("alignTop").toBool()) continue;
+    child->setGeometry(0, 0, form.width(), child->height());
+  }
 }

@@ -7,18 +7,16 @@
 
 #include "convert/conversion.h"
 #include "error_report.h"
-#include "form_scaling.h"
-#include "glyphs.h"
+#include "info_windows.h"
 #include "pcm_file_dialog.h"
 #include "platform/paths.h"
 
-Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : QDialog(parent) {
+Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(parent) {
   setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  ScaleForm(*this, pixelsPerInch > 0 ? pixelsPerInch / 120.0 : LayoutScaleFor(*this));
-  ApplyGlyphs(*this);
+  FinishLayout(pixelsPerInch, /*fixedSize=*/true);
   dlg_file = new PcmFileDialog(this);
   runDialog_ = [](QFileDialog& dialog) { return dialog.exec(); };
   SetOutputFieldEnabled(false);
@@ -101,18 +99,22 @@ void Tfrm_Main::pbConvertClick() {
   });
 }
 
-void Tfrm_Main::pb_HelpClick() {}
+void Tfrm_Main::pb_HelpClick() {
+  RunHandler(this, [this] {
+    Tfrm_About frm_About(this, PixelsPerInch());
+    frm_About.exec();
+  });
+}
 
-void Tfrm_Main::pb_ListClick() {}
+void Tfrm_Main::pb_ListClick() {
+  RunHandler(this, [this] {
+    Tfrm_List frm_List(this, PixelsPerInch());
+    frm_List.exec();
+  });
+}
 
 void Tfrm_Main::pbCloseClick() {
   RunHandler(this, [this] { close(); });
-}
-
-void Tfrm_Main::keyPressEvent(QKeyEvent* event) {
-  // Escape would reject (close) a dialog; this window binds nothing to it.
-  if (event->key() == Qt::Key_Escape) return event->accept();
-  QDialog::keyPressEvent(event);
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
@@ -120,5 +122,5 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
     centred_ = true;
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   }
-  QDialog::showEvent(event);
+  ClassicDialog::showEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
+#include "classic_dialog.h"
 #include "ui_frm_main.h"
 
 class PcmFileDialog;
@@ -11,7 +11,7 @@ class QFileDialog;
 
 // The program's one working window: choose the input and the output folder, the type and the
 // frequency, and convert.
-class Tfrm_Main : public QDialog, private Ui::Tfrm_Main {
+class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   Q_OBJECT
 
  public:
@@ -35,7 +35,6 @@ class Tfrm_Main : public QDialog, private Ui::Tfrm_Main {
   void pbCloseClick();
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

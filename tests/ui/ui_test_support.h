@@ -35,3 +35,24 @@ class MessageBoxAnswerer : public QObject {
  private:
   QTimer timer_;
 };
+
+// Runs act once on the next application-modal window, while its modal showing runs; act must
+// end that showing.
+class WhenModal : public QObject {
+ public:
+  explicit WhenModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || done_) return;
+      done_ = true;
+      act_(modal);
+    });
+    timer_.start(10);
+  }
+  bool ran() const { return done_; }
+
+ private:
+  std::function<void(QWidget*)> act_;
+  QTimer timer_;
+  bool done_ = false;
+};

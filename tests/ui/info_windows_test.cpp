@@ -1,0 +1,201 @@
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/application.h"
+#include "ui/frm_main.h"
+#include "ui/info_windows.h"
+#include "ui_test_support.h"
+
+namespace {
+
+QStringList ResourceLines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromUtf8(f.readAll());
+  if (text.endsWith('\n')) text.chop(1);
+  return text.split('\n');
+}
+
+QList<int> Numbers(std::initializer_list<std::pair<int, int>> ranges) {
+  QList<int> numbers;
+  for (const auto& [first, last] : ranges) {
+    for (int n = first; n <= last; ++n) numbers << n;
+  }
+  return numbers;
+}
+
+}  // namespace
+
+class InfoWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InitApplication(); }
+
+  void fileListFollowsTheCdsGroups() {
+    const QStringList lines = ResourceLines(":/file_list.txt");
+    QCOMPARE(lines.size(), 234);
+    const struct {
+      QString heading;
+      QList<int> numbers;
+    } groups[] = {
+        {"Part 1: Musical Themes", Numbers({{0, 18}, {24, 57}})},
+        {"Part 2: Voice ", Numbers({{60, 113}, {115, 122}, {124, 174}})},
+        {"Section 3: Anime", Numbers({{200, 258}, {260, 261}, {263, 264}})},
+    };
+    const QList<int> silent = {2, 77, 87, 90, 101, 133, 135, 137, 150, 161};
+    const QRegularExpression row("^(\\d{3}) - (\\S.*)$");
+    QList<int> silentSeen;
+    int at = 0;
+    for (const auto& group : groups) {
+      if (at > 0) QCOMPARE(lines[at++], QString());
+      QCOMPARE(lines[at++], group.heading);
+      for (const int expected : group.numbers) {
+        const auto match = row.match(lines[at++]);
+        QVERIFY2(match.hasMatch(), qPrintable(lines[at - 1]));
+        QCOMPARE(match.captured(1).toInt(), expected);
+        if (match.captured(2) == "SILENCE") silentSeen << expected;
+      }
+    }
+    QCOMPARE(at, lines.size());
+    QCOMPARE(silentSeen, silent);
+  }
+
+  void aboutTextHasItsFourFramedSections() {
+    const QStringList lines = ResourceLines(":/about.txt");
+    QStringList headings;
+    const QRegularExpression frame("^=+$");
+    for (int i = 1; i + 1 < lines.size(); ++i) {
+      if (frame.match(lines[i - 1]).hasMatch() && frame.match(lines[i + 1]).hasMatch()) {
+        headings << lines[i];
+      }
+    }
+    QCOMPARE(headings.size(), 4);
+    QVERIFY(headings[0].contains("Pembrix: Quorrin"));
+    QCOMPARE(headings.mid(1),
+             (QStringList{" Here's how it works:", " A comment on Blank PCM files", " The Cost"}));
+    QVERIFY(frame.match(lines.first()).hasMatch());  // the text opens with its first frame
+    QVERIFY(!lines.join('\n').contains('@'));        // no e-mail addresses
+  }
+
+  void eachButtonOpensANewModalWindow_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("About") << "pb_Help"
+                           << "frm_About"
+                           << "About Pembrix PCM to WAV Converter";
+    QTest::newRow("File List") << "pb_List"
+                               << "frm_List"
+                               << "Pembrix: Quorrin PCM File List";
+  }
+
+  void eachButtonOpensANewModalWindow() {
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    Tfrm_Main main(nullptr, 96);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* frequency = main.findChild<QLineEdit*>("df_frequency");
+    frequency->setText("22");
+
+    QPointer<QWidget> first;
+    for (const bool byExitButton : {true, false}) {
+      WhenModal act([&](QWidget* w) {
+        QCOMPARE(w->objectName(), window);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->parentWidget(), &main);
+        QVERIFY(w->isModal());
+        QVERIFY(QApplication::activeModalWidget() == w);
+        auto* memo = w->findChild<QPlainTextEdit*>("Memo1");
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);  // a new window starts at the top
+        QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+        QTest::keyClick(w, Qt::Key_Escape);  // bound to nothing
+        QVERIFY(w->isVisible());
+        if (!first) {
+          first = w;
+        } else {
+          QVERIFY(first.isNull());  // the first one was destroyed when it closed
+        }
+        if (byExitButton) {
+          QTest::mouseClick(w->findChild<QPushButton*>("pb_Exit"), Qt::LeftButton);
+        } else {
+          w->close();  // the system menu's Close
+        }
+      });
+      QTest::mouseClick(main.findChild<QPushButton*>(button.toLatin1()), Qt::LeftButton);
+      QVERIFY(act.ran());
+      QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+    QVERIFY(first.isNull());
+    QVERIFY(main.isVisible());
+    QCOMPARE(frequency->text(), QStringLiteral("22"));
+  }
+
+  void mainWindowTakesNoInputWhileOneIsOpen() {
+    Tfrm_Main main(nullptr, 96);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    bool mainStillOpen = false;
+    WhenModal act([&](QWidget* w) {
+      // A real click on the main window's Exit goes nowhere while the list is modal.
+      QPushButton* exit = main.findChild<QPushButton*>("pb_Exit");
+      const QPoint at = exit->mapTo(&main, exit->rect().center());
+      QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
+      mainStillOpen = main.isVisible();
+      w->close();
+    });
+    QTest::mouseClick(main.findChild<QPushButton*>("pb_List"), Qt::LeftButton);
+    QVERIFY(act.ran());
+    QVERIFY(mainStillOpen);
+    QVERIFY(main.isVisible());
+  }
+
+  void layoutsAt120Dpi() {
+    Tfrm_About about(nullptr, 120);
+    Tfrm_List list(nullptr, 120);
+    for (QWidget* w : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&list)}) {
+      QCOMPARE(w->pos(), QPoint(272, 139));
+      QCOMPARE(w->findChild<QWidget*>("Memo1")->geometry(), QRect(0, 0, 462, 290));
+      QCOMPARE(w->findChild<QWidget*>("pb_Exit")->geometry(), QRect(185, 302, 92, 33));
+      QVERIFY(!w->findChild<QPushButton*>("pb_Exit")->icon().isNull());
+    }
+    QCOMPARE(about.size(), QSize(462, 340));
+    QCOMPARE(about.font().pixelSize(), 14);
+    QCOMPARE(list.font().pixelSize(), 13);
+    QCOMPARE(list.findChild<QPlainTextEdit*>("Memo1")->blockCount(), 234);
+  }
+
+  void aboutCannotBeResized() {
+    Tfrm_About about(nullptr, 96);
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QCOMPARE(about.size(), QSize(370, 272));
+    QVERIFY(!(about.windowFlags() & Qt::WindowMinMaxButtonsHint));
+  }
+
+  void listResizesItsTextsWidthOnly() {
+    Tfrm_List list(nullptr, 120);
+    QVERIFY(list.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(list.windowFlags() & Qt::WindowMaximizeButtonHint);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (const QSize size : {QSize(700, 500), QSize(300, 400)}) {
+      list.resize(size);
+      QCOMPARE(list.size(), size);
+      QCOMPARE(list.findChild<QWidget*>("Memo1")->geometry(), QRect(0, 0, size.width(), 290));
+      QCOMPARE(list.findChild<QWidget*>("pb_Exit")->geometry(), QRect(185, 302, 92, 33));
+    }
+  }
+};
+
+QTEST_MAIN(InfoWindowsTest)
+#include "info_windows_test.moc"

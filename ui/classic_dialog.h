@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+// The common ground of the program's windows, each made from a layout drawn at 120 pixels per
+// inch: scaled to the screen, glyphs on its buttons, buttons with a "modalResult" ending a
+// modal showing with it, children marked "alignTop" following the width, and no key bound to
+// Escape.
+class ClassicDialog : public QDialog {
+  Q_OBJECT
+
+ protected:
+  using QDialog::QDialog;
+
+  // Called once the layout is loaded. pixelsPerInch 0 takes the screen's.
+  void FinishLayout(double pixelsPerInch, bool fixedSize);
+  double PixelsPerInch() const { return pixelsPerInch_; }
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  double pixelsPerInch_ = 0;
+};

@@ -1,0 +1,37 @@
+#include "info_windows.h"
+
+#include <QFile>
+
+namespace {
+
+// A text shipped in the resources, without the newline that ends its last line.
+QString ResourceText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  return text;
+}
+
+}  // namespace
+
+Tfrm_About::Tfrm_About(QWidget* owner, double pixelsPerInch) : ClassicDialog(owner) {
+  setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  FinishLayout(pixelsPerInch, /*fixedSize=*/true);
+  Memo1->setPlainText(ResourceText(QStringLiteral(":/about.txt")));
+}
+
+void Tfrm_About::pb_ExitClick() {
+  close();
+}
+
+Tfrm_List::Tfrm_List(QWidget* owner, double pixelsPerInch) : ClassicDialog(owner) {
+  setupUi(this);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  FinishLayout(pixelsPerInch, /*fixedSize=*/false);
+  Memo1->setPlainText(ResourceText(QStringLiteral(":/file_list.txt")));
+}
