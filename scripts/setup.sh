@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools             # the window (Qt 6 Widgets, uic, moc, QtTest)
   fonts-liberation                            # the free stand-in for the layouts' font
   xvfb xauth                                  # starting the window without a display
+  libcli11-dev                                # the batch converter's option parsing
+  dpkg-dev                                    # the package's library dependencies
   g++-mingw-w64-x86-64 g++-mingw-w64-i686     # Windows builds of the engine
   wine64 wine                                 # running the Windows tests
   sox time                                    # the benchmark's reference and its memory figure

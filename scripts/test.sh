@@ -14,6 +14,9 @@ step "native build and tests"
 bash scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build-release --output-on-failure -j2
 
+step "the Debian package"
+bash scripts/check-package.sh
+
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan -DCMAKE_BUILD_TYPE=Debug -DPCM_SANITIZE=ON -DPCM_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

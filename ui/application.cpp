@@ -20,7 +20,7 @@ void InitApplication() {
   // The application name is what desktops show for the program (its window class).
   QApplication::setApplicationName(ApplicationTitle());
   QApplication::setDesktopFileName(QStringLiteral("pcmconvert"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/glyphs/pcmconvert.xpm")));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/pcmconvert.png")));
   // The layouts name the classic Windows font; Liberation Sans has close metrics.
   QFont::insertSubstitutions(
       QStringLiteral("MS Sans Serif"),

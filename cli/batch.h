@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/conversion.h"
+
+// Many conversions in one run, each through the engine's RunConversion.
+namespace pcm::batch {
+
+struct BatchOptions {
+  TOutputKind Kind = okWav;
+  std::string FrequencyText = "16";
+  std::string OutputFolder;  // ends in a separator, or empty for the current folder
+};
+
+struct BatchTotals {
+  int Converted = 0;
+  int Failed = 0;
+  std::uintmax_t BytesWritten = 0;
+};
+
+// What a batch tells its user as it goes.
+class BatchReport {
+ public:
+  virtual ~BatchReport() = default;
+  virtual void Starting(std::size_t done, std::size_t total, const std::string& input) = 0;
+  virtual void Failed(const std::string& input, const std::string& message) = 0;
+};
+
+// The files that the arguments name: a folder stands for its files whose names end in ".pcm",
+// in any case, sorted by name; anything else is taken as a file, whatever its name. A folder
+// that cannot be listed is reported and counted as failed.
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,
+                                      BatchTotals& totals);
+
+// Converts every input in turn, reporting each failure and going on with the next. An input
+// whose output this run has already written fails rather than overwrite it.
+void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
+              BatchReport& report, BatchTotals& totals);
+
+}  // namespace pcm::batch

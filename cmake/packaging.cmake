@@ -1,0 +1,35 @@
+# Installation of both programs with their desktop entry, icon and man page, and the .deb.
+include(GNUInstallDirs)
+
+install(TARGETS pcmconvert pcm2wav RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pcmconvert.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/pcmconvert.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+
+# Man pages are installed compressed, as Debian has them.
+set(MAN_GZ ${CMAKE_BINARY_DIR}/pcm2wav.1.gz)
+add_custom_command(OUTPUT ${MAN_GZ}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/pcm2wav.1 > ${MAN_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/pcm2wav.1 VERBATIM)
+add_custom_target(manpage ALL DEPENDS ${MAN_GZ})
+install(FILES ${MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pcmconvert)
+set(CPACK_PACKAGE_VENDOR "pcmconvert developers")
+set(CPACK_PACKAGE_CONTACT "pcmconvert developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "converts the PCM sound files of the Pembrix: Quorrin CD into WAV files")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "The music, voices and scene sound of the Pembrix: Quorrin CD are stored as PCM data\n\
+files that no player can play. pcmconvert, a window, converts one of them into an\n\
+8-bit mono WAV file or a headerless RAW file; pcm2wav converts many in one command.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+# The libraries come from what the programs link; the font is what the window's layouts use.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+include(CPack)

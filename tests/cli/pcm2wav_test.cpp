@@ -1,0 +1,195 @@
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "convert/conversion.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace pcm::test {
+namespace {
+
+struct Result {
+  int exit = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  const Bytes b = ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+// Runs pcm2wav in cwd with its output and errors captured in files (not a terminal).
+Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd) {
+  const TempDir capture;
+  const std::string out = capture / "out", err = capture / "err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> argv_s = {PCM2WAV};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const fs::path before = fs::current_path();
+  fs::current_path(cwd);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, PCM2WAV, &actions, nullptr, argv.data(), environ);
+  fs::current_path(before);
+  posix_spawn_file_actions_destroy(&actions);
+  Result run;
+  if (rc != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  return run;
+}
+
+// What the engine writes for the same request, for comparison.
+Bytes EngineOutput(const std::string& input, TOutputKind kind, const std::string& khz) {
+  const TempDir dir;
+  RunConversion({input, dir.Folder(), kind, khz});
+  return ReadBytes(dir / MakeOutputName(input, kind));
+}
+
+class Pcm2wavTest : public ::testing::Test {
+ protected:
+  std::string Input(const std::string& relative, std::size_t size, unsigned seed = 1) {
+    const fs::path path = in_.path() / relative;
+    fs::create_directories(path.parent_path());
+    WriteBytes(path, MakePcm(size, seed));
+    return path.string();
+  }
+  TempDir in_, out_;
+};
+
+TEST_F(Pcm2wavTest, FolderGivesItsPcmFilesInAnyCaseAndNamedFilesWhateverTheirName) {
+  const std::string a = Input("cd/001.PCM", 1000, 1), b = Input("cd/002.pcm", 501, 2),
+                    c = Input("cd/003.Pcm", 2, 3);
+  Input("cd/notes.txt", 10);
+  Input("cd/deeper/004.pcm", 10);  // not recursive
+  fs::create_directory(in_.path() / "cd" / "folder.pcm");
+  const std::string named = Input("readme.txt", 64, 4);
+
+  const Result run =
+      Pcm2wav({"--output", out_.path().string(), (in_.path() / "cd").string(), named}, in_.path());
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(run.err, "");  // not a terminal: no progress line
+  EXPECT_EQ(Listing(out_.path()),
+            (std::vector<std::string>{"001.wav", "002.wav", "003.wav", "readme.wav"}));
+  std::uintmax_t bytes = 0;
+  for (const auto& [input, name] : std::vector<std::pair<std::string, std::string>>{
+           {a, "001.wav"}, {b, "002.wav"}, {c, "003.wav"}, {named, "readme.wav"}}) {
+    EXPECT_EQ(ReadBytes(out_ / name), EngineOutput(input, okWav, "16")) << name;
+    bytes += fs::file_size(out_ / name);
+  }
+  EXPECT_EQ(run.out, "4 converted, 0 failed, " + std::to_string(bytes) + " bytes written\n");
+}
+
+TEST_F(Pcm2wavTest, RawAndRateAsTheEngineWritesThem) {
+  const std::string a = Input("010.PCM", 3000);
+  EXPECT_EQ(Pcm2wav({"--raw", a}, out_.path()).exit, 0);
+  EXPECT_EQ(ReadBytes(out_ / "010.raw"), EngineOutput(a, okRaw, ""));
+  EXPECT_EQ(Pcm2wav({"--rate", "22", a}, out_.path()).exit, 0);  // default output: current folder
+  EXPECT_EQ(ReadBytes(out_ / "010.wav"), EngineOutput(a, okWav, "22"));
+}
+
+TEST_F(Pcm2wavTest, AFailingFileIsReportedAndTheOthersStillConvert) {
+  const std::string a = Input("011.PCM", 100), c = Input("013.PCM", 100);
+  const std::string missing = (in_.path() / "012.PCM").string();
+  const Result run = Pcm2wav({"--output", out_.Folder(), a, missing, c}, in_.path());
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "pcm2wav: " + missing + ": File not found.\n");
+  EXPECT_EQ(Listing(out_.path()), (std::vector<std::string>{"011.wav", "013.wav"}));
+  EXPECT_EQ(run.out.substr(0, 22), "2 converted, 1 failed,");
+}
+
+TEST_F(Pcm2wavTest, CollidingOutputNamesNeverOverwriteThisRunsOutput) {
+  const std::string first = Input("a/001.PCM", 400, 1), second = Input("b/001.pcm", 200, 2);
+  const Result run = Pcm2wav({"--output", out_.Folder(), first, second}, in_.path());
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.err.find("pcm2wav: " + second + ": "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("already written by this run"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(out_ / "001.wav"), EngineOutput(first, okWav, "16"));
+}
+
+TEST_F(Pcm2wavTest, QuietKeepsOnlyTheErrorLines) {
+  const std::string a = Input("020.PCM", 100);
+  const Result run = Pcm2wav({"--quiet", a, (in_.path() / "nothing.PCM").string()}, out_.path());
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "pcm2wav: " + (in_.path() / "nothing.PCM").string() + ": File not found.\n");
+}
+
+TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
+  const std::string a = Input("030.PCM", 100);
+  const std::string missingDir = (in_.path() / "no such folder").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--bogus", a}, "--bogus"},
+      {{}, "FILE_OR_FOLDER is required"},
+      {{"--rate", "x", a}, "--rate"},
+      {{"--rate", "0", a}, "--rate"},
+      {{"--rate", "100", a}, "--rate"},
+      {{"--rate", "", a}, "--rate"},
+      {{"--rate", "99999999999", a}, "--rate"},
+      {{"--output", missingDir, a}, "--output"},
+      {{"--output", a, a}, "--output"},  // a file is not a folder
+  };
+  for (const auto& c : cases) {
+    const Result run = Pcm2wav(c.args, out_.path());
+    EXPECT_EQ(run.exit, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Try 'pcm2wav --help'"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(Listing(out_.path()).empty());
+}
+
+TEST_F(Pcm2wavTest, HelpAndVersion) {
+  const Result help = Pcm2wav({"--help"}, out_.path());
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_NE(help.out.find("Usage: pcm2wav [OPTIONS] FILE_OR_FOLDER..."), std::string::npos);
+  for (const char* option : {"--raw", "--rate", "--output", "--quiet", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const Result version = Pcm2wav({"--version"}, out_.path());
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "pcm2wav (pcmconvert) 1.0.0");
+}
+
+TEST_F(Pcm2wavTest, ProgressShowsOnATerminal) {
+  Input("cd/001.PCM", 100);
+  Input("cd/002.PCM", 100);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string dir = (in_.path() / "cd").string(), out = out_.path().string();
+    execl(PCM2WAV, PCM2WAV, "--output", out.c_str(), dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string screen;
+  char buf[256];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) screen.append(buf, n);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(screen.find("[0/2] "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("[1/2] "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("2 converted, 0 failed"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace pcm::test
