@@ -1,30 +1,12 @@
 #!/usr/bin/env bash
 # Times one WAV conversion of a generated 256 MiB PCM file against cp and sox of the same file,
 # side by side (median of RUNS each), and the converter's peak memory for 256 MiB and 1 MiB.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-bash scripts/setup.sh
-bash scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
+source "$(dirname "$0")/common.sh"
 convert="$root/build-release/bench/convert_once"
 
-runs=${RUNS:-7}
-work="$root/build-release/bench-work"
-rm -rf "$work"
-mkdir -p "$work/out"
+bench_work bench-single
 head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/BIG.PCM"
 head -c $((1024 * 1024)) /dev/urandom >"$work/SMALL.PCM"
-
-# Wall time of one command in seconds; outputs are removed and flushed outside the timing.
-timed() {
-  rm -f "$work"/out/* && sync
-  local t0 t1
-  t0=$(date +%s%N)
-  "$@" >/dev/null 2>&1 </dev/null
-  t1=$(date +%s%N)
-  echo "$(( (t1 - t0) / 1000 ))"
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 cp_t=() conv_t=() sox_t=() read_t=() write_t=()
 for _ in $(seq "$runs"); do
@@ -36,11 +18,11 @@ for _ in $(seq "$runs"); do
   sox_t+=("$(timed sox -D -t raw -e signed -b 16 -L -c 1 -r 16000 "$work/BIG.PCM" \
     -e unsigned -b 8 "$work/out/BIG.sox.wav")")
 done
-cp_m=$(printf '%s\n' "${cp_t[@]}" | median)
-conv_m=$(printf '%s\n' "${conv_t[@]}" | median)
-sox_m=$(printf '%s\n' "${sox_t[@]}" | median)
-read_m=$(printf '%s\n' "${read_t[@]}" | median)
-write_m=$(printf '%s\n' "${write_t[@]}" | median)
+cp_m=$(median "${cp_t[@]}")
+conv_m=$(median "${conv_t[@]}")
+sox_m=$(median "${sox_t[@]}")
+read_m=$(median "${read_t[@]}")
+write_m=$(median "${write_t[@]}")
 
 peak() { /usr/bin/time -f %M "$convert" "$1" "$work/out/" wav 16 2>&1 >/dev/null | tail -n 1; }
 big_kib=$(peak "$work/BIG.PCM")

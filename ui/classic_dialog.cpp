@@ -7,10 +7,18 @@
 #include "form_scaling.h"
 #include "glyphs.h"
 
-void ClassicDialog::FinishLayout(double pixelsPerInch, bool fixedSize) {
+void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   pixelsPerInch_ = pixelsPerInch;
+  if (frame == Frame::Fixed) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+  } else {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  }
   ScaleForm(*this, pixelsPerInch > 0 ? pixelsPerInch / 120.0 : LayoutScaleFor(*this));
-  if (fixedSize) setFixedSize(size());
+  if (frame == Frame::Fixed) setFixedSize(size());
   ApplyGlyphs(*this);
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     const QVariant result = button->property("modalResult");

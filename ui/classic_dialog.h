@@ -12,8 +12,12 @@ class ClassicDialog : public QDialog {
  protected:
   using QDialog::QDialog;
 
+  // A fixed frame has only the system menu and keeps its size; a resizable one has minimize
+  // and maximize boxes too.
+  enum class Frame { Fixed, Resizable };
+
   // Called once the layout is loaded. pixelsPerInch 0 takes the screen's.
-  void FinishLayout(double pixelsPerInch, bool fixedSize);
+  void FinishLayout(double pixelsPerInch, Frame frame);
   double PixelsPerInch() const { return pixelsPerInch_; }
 
   void keyPressEvent(QKeyEvent* event) override;

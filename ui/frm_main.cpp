@@ -13,10 +13,7 @@
 
 Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(parent) {
   setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  FinishLayout(pixelsPerInch, /*fixedSize=*/true);
+  FinishLayout(pixelsPerInch, Frame::Fixed);
   dlg_file = new PcmFileDialog(this);
   runDialog_ = [](QFileDialog& dialog) { return dialog.exec(); };
   SetOutputFieldEnabled(false);

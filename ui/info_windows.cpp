@@ -17,10 +17,7 @@ QString ResourceText(const QString& path) {
 
 Tfrm_About::Tfrm_About(QWidget* owner, double pixelsPerInch) : ClassicDialog(owner) {
   setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  FinishLayout(pixelsPerInch, /*fixedSize=*/true);
+  FinishLayout(pixelsPerInch, Frame::Fixed);
   Memo1->setPlainText(ResourceText(QStringLiteral(":/about.txt")));
 }
 
@@ -30,8 +27,6 @@ void Tfrm_About::pb_ExitClick() {
 
 Tfrm_List::Tfrm_List(QWidget* owner, double pixelsPerInch) : ClassicDialog(owner) {
   setupUi(this);
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  FinishLayout(pixelsPerInch, /*fixedSize=*/false);
+  FinishLayout(pixelsPerInch, Frame::Resizable);
   Memo1->setPlainText(ResourceText(QStringLiteral(":/file_list.txt")));
 }

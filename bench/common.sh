@@ -1,0 +1,27 @@
+# Sourced by the benchmarks: builds the release tree, and gives a fresh work folder and timing.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+bash scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
+runs=${RUNS:-7}
+
+# bench_work NAME: an empty work folder with an empty out/ in it.
+bench_work() {
+  work="$root/build-release/$1"
+  rm -rf "$work"
+  mkdir -p "$work/out"
+}
+
+# Wall time of one command in microseconds; out/ is emptied and flushed outside the timing.
+timed() {
+  rm -rf "$work/out" && mkdir "$work/out" && sync
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" >/dev/null 2>&1 </dev/null
+  t1=$(date +%s%N)
+  echo "$(((t1 - t0) / 1000))"
+}
+
+# The median of the numbers given as arguments.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
