@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QScreen>
 
 #include "convert/conversion.h"
@@ -18,8 +17,6 @@ Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(pare
   runDialog_ = [](QFileDialog& dialog) { return dialog.exec(); };
   SetOutputFieldEnabled(false);
 }
-
-Tfrm_Main::~Tfrm_Main() = default;
 
 bool Tfrm_Main::ChooseFile(QString& path) {
   if (!lastChosen_.isEmpty()) dlg_file->selectFile(lastChosen_);

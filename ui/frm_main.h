@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "classic_dialog.h"
 #include "ui_frm_main.h"
@@ -17,7 +16,6 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
  public:
   // pixelsPerInch 0 takes the screen's; the layout is scaled from 120.
   explicit Tfrm_Main(QWidget* parent = nullptr, double pixelsPerInch = 0);
-  ~Tfrm_Main() override;
 
   // How dlg_file is shown; tests answer it here. Returns a QDialog::DialogCode.
   using DialogRunner = std::function<int(QFileDialog&)>;
