@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ libgtest-dev googletest      # native build and unit tests
+  git cmake make g++ libgtest-dev googletest  # native build and unit tests
   qt6-base-dev qt6-base-dev-tools             # the window (Qt 6 Widgets, uic, moc, QtTest)
   fonts-liberation                            # the free stand-in for the layouts' font
   xvfb xauth                                  # starting the window without a display

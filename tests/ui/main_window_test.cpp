@@ -400,6 +400,7 @@ class MainWindowTest : public QObject {
     QFETCH(double, dpi);
     Tfrm_Main window(nullptr, dpi);
     for (QLabel* label : window.findChildren<QLabel*>()) {
+      if (label->window() != &window) continue;  // the file dialog's own
       const int need = label->fontMetrics().horizontalAdvance(label->text());
       QVERIFY2(need <= label->width(), qPrintable(label->objectName()));
       QVERIFY2(label->fontMetrics().height() <= label->height() + 2,
