@@ -8,7 +8,7 @@ packages=(
   fonts-liberation                            # the free stand-in for the layouts' font
   xvfb xauth                                  # starting the window without a display
   libcli11-dev                                # the batch converter's option parsing
-  dpkg-dev                                    # the package's library dependencies
+  dpkg-dev file                               # the package's library dependencies (CPack needs both)
   g++-mingw-w64-x86-64 g++-mingw-w64-i686     # Windows builds of the engine
   wine64 wine                                 # running the Windows tests
   sox time                                    # the benchmark's reference and its memory figure
