@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
