@@ -17,7 +17,7 @@ void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   }
-  ScaleForm(*this, pixelsPerInch > 0 ? pixelsPerInch / 120.0 : LayoutScaleFor(*this));
+  ScaleForm(*this, LayoutScaleFor(*this, pixelsPerInch));
   if (frame == Frame::Fixed) setFixedSize(size());
   ApplyGlyphs(*this);
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {

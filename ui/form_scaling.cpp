@@ -23,13 +23,14 @@ void ScaleFont(QWidget& w, double scale) {
 
 }  // namespace
 
-double LayoutScaleFor(const QWidget& form) {
-  return form.logicalDpiX() / kLayoutDpi;
+double LayoutScaleFor(const QWidget& form, double pixelsPerInch) {
+  return (pixelsPerInch > 0 ? pixelsPerInch : form.logicalDpiX()) / kLayoutDpi;
 }
 
 void ScaleForm(QWidget& form, double scale) {
   ScaleFont(form, scale);
-  for (QWidget* child : form.findChildren<QWidget*>()) {
+  // The layout's controls only: the parts inside a control (a memo's scroll bars) follow it.
+  for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->isWindow()) continue;
     const QRect g = child->geometry();
     child->setGeometry(Scaled(g.x(), scale), Scaled(g.y(), scale), Scaled(g.width(), scale),

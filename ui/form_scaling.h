@@ -2,8 +2,9 @@
 
 class QWidget;
 
-// Layouts are drawn at 120 pixels per inch: this is the factor for a screen's logical DPI.
-double LayoutScaleFor(const QWidget& form);
+// Layouts are drawn at 120 pixels per inch: this is the factor for pixelsPerInch, or for the
+// form's screen when that is 0.
+double LayoutScaleFor(const QWidget& form, double pixelsPerInch);
 
 // Scales a freshly loaded form: its size, its place on the screen ("screenPos") and every
 // child's geometry, and the font of every widget that names a character height ("charHeight",
