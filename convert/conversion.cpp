@@ -14,8 +14,44 @@ namespace pcm {
 
 namespace {
 
-// Start of the last `count` characters of a UTF-8 name, so a multi-byte character is never cut.
+// Whether name is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const unsigned char lead = static_cast<unsigned char>(name[i]);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (name.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char c = static_cast<unsigned char>(name[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Start of the last `count` characters of a name: characters of UTF-8 where the name is valid
+// UTF-8, so a multi-byte character is never cut; bytes otherwise, since such a name has no
+// characters to count.
 std::size_t StartOfLastChars(std::string_view name, int count) {
+  if (!IsValidUtf8(name)) {
+    return name.size() > static_cast<std::size_t>(count) ? name.size() - count : 0;
+  }
   std::size_t i = name.size();
   for (; i > 0 && count > 0; --count) {
     do --i;
@@ -43,32 +79,31 @@ std::int32_t ParseFrequency(std::string_view text) {
 
 void RunConversion(const TConversionRequest& request) {
   // Silence would read as success, so a missing input is an error.
-  if (!FileExists(request.InputPath)) throw EInOutError(ErrorCode::FileNotFound);
+  RequireExistingFile(request.InputPath);
 
   const std::string outputPath =
       request.OutputFolder + MakeOutputName(request.InputPath, request.Kind);
 
-  if (request.Kind == okWav) {
-    std::int64_t inputSize;
-    {
-      InputFile probe(request.InputPath, InputFile::Sharing::AllowReaders);
-      inputSize = probe.Size();
-    }
-    if (inputSize / 2 > MaxWavDataSize) throw EInOutError(ErrorCode::FileTooLarge);
-    FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
-  }
-
   BusyCursorScope busy;
   InputFile input(request.InputPath, InputFile::Sharing::Exclusive);
+  // The size of the very handle that is copied, so the header and the data agree whatever
+  // happens to the file meanwhile.
+  const std::int64_t inputSize = input.Size();
+  if (request.Kind == okWav) {
+    if (inputSize / 2 > MaxWavDataSize) {
+      throw EInOutError(ErrorCode::FileTooLarge, request.InputPath);
+    }
+    FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
+  }
   // Replacing the output must never replace the input, whatever links lead to it.
-  if (input.IsSameFileAs(outputPath)) throw EInOutError(ErrorCode::SharingViolation);
+  if (input.IsSameFileAs(outputPath)) throw EInOutError(ErrorCode::SharingViolation, outputPath);
 
   ReplacingOutputFile output(outputPath);
   ByteSink sink(output);
   if (request.Kind == okWav) {
     sink.Append(WavHeaderTemplate.Bytes.data(), WavHeaderTemplate.Bytes.size());
   }
-  CopySamples(input, sink);
+  CopySamples(input, sink, inputSize);
   input.Close();
   sink.Flush();
   output.Commit();

@@ -1,9 +1,11 @@
 #include "pcm_decode.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/byte_sink.h"
 #include "platform/file.h"
+#include "platform/in_out_error.h"
 
 namespace pcm {
 
@@ -14,14 +16,17 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
   return samples;
 }
 
-void CopySamples(InputFile& source, ByteSink& sink) {
+void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount) {
   constexpr std::size_t kReadSize = PcmBlockSize * PcmBlocksPerRead;
   const auto in = std::make_unique<std::uint8_t[]>(kReadSize);
   const auto out = std::make_unique<std::uint8_t[]>(kReadSize / 2);
-  for (;;) {
-    const std::size_t n = source.Read(in.get(), kReadSize);
+  for (std::int64_t left = byteCount; left > 0;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kReadSize));
+    const std::size_t n = source.Read(in.get(), want);
+    // Read returns short only at the end of the file: the file shrank after its size was taken.
+    if (n != want) throw EInOutError(ErrorCode::ReadBeyondEndOfFile, source.Path());
     sink.Append(out.get(), DecodeSamples(in.get(), n, out.get()));
-    if (n != kReadSize) break;  // Read returns short only at the end of the file
+    left -= static_cast<std::int64_t>(n);
   }
 }
 

@@ -23,7 +23,9 @@ constexpr std::uint8_t DecodeSample(std::uint8_t s) {
 // byte, the fillers between dropped. Writes count / 2 bytes to out and returns that number.
 std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_t* out);
 
-// Appends the decoded samples of the whole source, from its current position, to sink.
-void CopySamples(InputFile& source, ByteSink& sink);
+// Appends the decoded samples of exactly byteCount source bytes, from its current position, to
+// sink; a source that ends before them raises EInOutError 100, and anything past them is not
+// read, so the output always holds what its header says.
+void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount);
 
 }  // namespace pcm

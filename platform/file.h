@@ -2,24 +2,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Files as the conversion needs them. Paths are UTF-8. Every failure raises EInOutError with a
-// Windows file-system code; both classes release their handle on every path out.
+// Windows file-system code and the path concerned; both classes release their handle on every
+// path out.
 namespace pcm {
 
-// True when path names an existing regular file (a folder does not count).
-bool FileExists(const std::string& path);
+// Raises EInOutError unless path names an existing regular file, without opening it: 2 for
+// nothing there, a folder, a FIFO, socket or device; 3 for a missing folder on the way; the
+// code of the failure otherwise (5 for a folder that may not be entered, 206 for a name too
+// long).
+void RequireExistingFile(const std::string& path);
+
+// What makes two names the same file, through any link or case folding.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileIdentityHash {
+  std::size_t operator()(const FileIdentity& id) const noexcept {
+    return static_cast<std::size_t>(id.index * 0x9E3779B97F4A7C15ull ^ id.volume);
+  }
+};
+
+// The identity of the file that path names, links followed; nothing when it names nothing.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 class InputFile {
  public:
   enum class Sharing { AllowReaders, Exclusive };
 
+  // Refuses with 2 what is not a regular file, without waiting on it (a FIFO, a device).
   InputFile(const std::string& path, Sharing sharing);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // The size of this very handle's file: what a copy of it can rely on.
   std::int64_t Size() const;
 
   // Fills up to count bytes; returns fewer only at the end of the file.
@@ -28,15 +51,21 @@ class InputFile {
   // Whether path names this very file, through any link; false when path names nothing.
   bool IsSameFileAs(const std::string& path) const;
 
+  const std::string& Path() const { return path_; }
+
   void Close() noexcept;
 
  private:
+  std::string path_;
   std::intptr_t handle_;
   bool open_ = false;
 };
 
-// Writes to a temporary file beside path and moves it over path only on Commit, so a failed
-// write never leaves a half-written file and never destroys an earlier one of the same name.
+// Writes a temporary file that has no name until Commit puts it at path in one step, so a
+// failed or killed conversion never leaves a half-written file and never destroys an earlier
+// one of the same name. An existing file at path that is write-protected is refused before
+// anything is made (5); a replaced file's permission bits carry over. A link at path is
+// replaced, never written through.
 class ReplacingOutputFile {
  public:
   explicit ReplacingOutputFile(const std::string& path);
@@ -47,13 +76,11 @@ class ReplacingOutputFile {
   void Write(const std::uint8_t* data, std::size_t count);
   void Commit();
 
-  const std::string& TempPath() const { return temp_path_; }
-
  private:
   void Discard() noexcept;
 
   std::string final_path_;
-  std::string temp_path_;
+  std::string temp_path_;  // empty while the file has no name
   std::intptr_t handle_;
   bool open_ = false;
   bool committed_ = false;
@@ -62,5 +89,18 @@ class ReplacingOutputFile {
 // The name of the attempt-th candidate temporary file for path: in the same folder, so that
 // the final move never crosses file systems, and short, so that it fits wherever path does.
 std::string TempPathFor(const std::string& path, unsigned attempt);
+
+// How many names TempPathFor offers before a create gives up.
+inline constexpr unsigned kTempAttempts = 100;
+
+// Where the system gives a temporary file a name while it is written (no unnamed files on
+// that file system), SIGINT, SIGTERM and SIGHUP remove it and then end the program as the
+// signal would have. Called once by each program at start; does nothing where not needed.
+void RemoveTemporaryOutputOnSignals();
+
+// For the tests alone: false makes the output go through a named temporary file, as on file
+// systems that refuse unnamed ones, so that path is tested too.
+void SetUnnamedTemporaryOutputs(bool allowed);
+bool UnnamedTemporaryOutputs();
 
 }  // namespace pcm

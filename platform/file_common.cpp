@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -6,6 +7,10 @@
 #include "paths.h"
 
 namespace pcm {
+
+namespace {
+std::atomic<bool> unnamedTemporaryOutputs{true};
+}
 
 std::string TempPathFor(const std::string& path, unsigned attempt) {
   static const std::uint32_t seed = [] {
@@ -17,6 +22,14 @@ std::string TempPathFor(const std::string& path, unsigned attempt) {
   std::snprintf(name, sizeof name, ".pcmconv-%08x.tmp",
                 static_cast<unsigned>(seed + attempt * 2654435761u));
   return ExtractFilePath(path) + name;
+}
+
+void SetUnnamedTemporaryOutputs(bool allowed) {
+  unnamedTemporaryOutputs = allowed;
+}
+
+bool UnnamedTemporaryOutputs() {
+  return unnamedTemporaryOutputs;
 }
 
 }  // namespace pcm

@@ -2,43 +2,159 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <utility>
 
 #include "file.h"
 #include "in_out_error.h"
 #include "os_error_map.h"
+#include "paths.h"
 
 namespace pcm {
 
 namespace {
 
-[[noreturn]] void RaiseErrno(FileOp op) {
-  throw EInOutError(WindowsCodeFromErrno(errno, op));
+[[noreturn]] void RaiseErrno(FileOp op, const std::string& path) {
+  throw EInOutError(WindowsCodeFromErrno(errno, op), path);
 }
 
 int Fd(std::intptr_t handle) {
   return static_cast<int>(handle);
 }
 
-constexpr unsigned kTempAttempts = 100;
+// Closes a descriptor on every way out of a constructor that has not finished.
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  ~FdGuard() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+std::string FolderOrDot(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  return folder.empty() ? "." : folder;
+}
+
+// The temporary file that has a name just now, for the signal handler to remove: it points
+// into the live ReplacingOutputFile's string, and is taken back before that string changes.
+std::atomic<const char*> namedTemp{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+void PublishTemp(const std::string& path) {
+  namedTemp.store(path.c_str());
+}
+
+void WithdrawTemp(const std::string& path) {
+  const char* mine = path.c_str();
+  namedTemp.compare_exchange_strong(mine, nullptr);
+}
+
+extern "C" void RemoveTempAndEnd(int signal) {
+  const int saved = errno;
+  if (const char* temp = namedTemp.load()) ::unlink(temp);
+  errno = saved;
+  // SA_RESETHAND has restored the default action: the signal ends the program as soon as
+  // this handler returns, with the status a shell expects of it.
+  ::raise(signal);
+}
+
+// What an earlier file at the output name passes on to its replacement.
+struct Earlier {
+  bool regular = false;
+  mode_t mode = 0;
+  gid_t group = 0;
+};
+
+// Refuses what may not be replaced: a folder, and a file that may not be written, either with
+// no write bit at all (the read-only attribute of POSIX, which root respects too) or not
+// writable by this caller. Looks at the name alone: a FIFO, device or link target is never
+// opened to test it, and a link is replaced, not followed.
+Earlier CheckReplaceable(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    RaiseErrno(FileOp::CreateOutput, path);
+  }
+  if (S_ISDIR(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path);
+  if (!S_ISREG(st.st_mode)) return {};
+  if ((st.st_mode & 0222) == 0) throw EInOutError(ErrorCode::AccessDenied, path);
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    RaiseErrno(FileOp::CreateOutput, path);
+  }
+  return {true, st.st_mode, st.st_gid};
+}
+
+// A file in folder that has no name and vanishes with its last descriptor; -1 with errno set
+// when it cannot be made.
+int OpenUnnamed(const std::string& folder) {
+#ifdef O_TMPFILE
+  if (UnnamedTemporaryOutputs()) {
+    // 0666 so that the umask decides, as for any newly created file.
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
+#endif
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+// The answers of a file system (or kernel) that has no unnamed files.
+bool RefusesUnnamed(int err) {
+  return err == EOPNOTSUPP || err == ENOTSUP || err == EISDIR || err == EINVAL;
+}
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
+void RequireExistingFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) == 0) {
+    // A folder, FIFO, socket or device is no file to convert: refused before any open could
+    // wait on it.
+    if (!S_ISREG(st.st_mode)) throw EInOutError(ErrorCode::FileNotFound, path);
+    return;
+  }
+  if (errno == ENOENT) {
+    // Say whether the file or the folder it should be in is missing.
+    struct stat folder;
+    const bool folderThere =
+        ::stat(FolderOrDot(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+    throw EInOutError(folderThere ? ErrorCode::FileNotFound : ErrorCode::PathNotFound, path);
+  }
+  RaiseErrno(FileOp::OpenInput, path);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // POSIX has no sharing modes: Exclusive is honoured by the same-file check before the output
 // is made, which is what the exclusive open protects on Windows.
-InputFile::InputFile(const std::string& path, Sharing) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseErrno(FileOp::OpenInput);
-  handle_ = fd;
-  open_ = true;
+InputFile::InputFile(const std::string& path, Sharing) : path_(path) {
+  // Non-blocking, so that a FIFO put in the file's place cannot hang the open; a regular file
+  // reads the same either way.
+  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (raw < 0) RaiseErrno(FileOp::OpenInput, path);
+  FdGuard guard(raw);
+  struct stat st;
+  if (::fstat(raw, &st) != 0) RaiseErrno(FileOp::OpenInput, path);
+  if (!S_ISREG(st.st_mode)) throw EInOutError(ErrorCode::FileNotFound, path);
 #ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(raw, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
+  handle_ = guard.Release();
+  open_ = true;
 }
 
 InputFile::~InputFile() {
@@ -52,7 +168,7 @@ void InputFile::Close() noexcept {
 
 std::int64_t InputFile::Size() const {
   struct stat st;
-  if (::fstat(Fd(handle_), &st) != 0) RaiseErrno(FileOp::Read);
+  if (::fstat(Fd(handle_), &st) != 0) RaiseErrno(FileOp::Read, path_);
   return st.st_size;
 }
 
@@ -63,7 +179,7 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(FileOp::Read);
+      RaiseErrno(FileOp::Read, path_);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -71,22 +187,33 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
 }
 
 bool InputFile::IsSameFileAs(const std::string& path) const {
-  struct stat mine, other;
-  if (::fstat(Fd(handle_), &mine) != 0 || ::stat(path.c_str(), &other) != 0) return false;
-  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+  struct stat mine;
+  if (::fstat(Fd(handle_), &mine) != 0) return false;
+  const std::optional<FileIdentity> other = IdentityOf(path);
+  return other && *other == FileIdentity{static_cast<std::uint64_t>(mine.st_dev),
+                                         static_cast<std::uint64_t>(mine.st_ino)};
 }
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(path) {
-  for (unsigned attempt = 0;; ++attempt) {
-    temp_path_ = TempPathFor(path, attempt);
-    // 0666 so that the umask decides, as for any newly created file.
-    const int fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const Earlier earlier = CheckReplaceable(path);
+  int fd = OpenUnnamed(FolderOrDot(path));
+  if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::CreateOutput, path);
+  for (unsigned attempt = 0; fd < 0; ++attempt) {
+    const std::string candidate = TempPathFor(path, attempt);
+    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      handle_ = fd;
-      open_ = true;
-      return;
+      temp_path_ = candidate;
+      PublishTemp(temp_path_);
+    } else if (errno != EEXIST || attempt + 1 == kTempAttempts) {
+      RaiseErrno(FileOp::CreateOutput, path);
     }
-    if (errno != EEXIST || attempt + 1 == kTempAttempts) RaiseErrno(FileOp::CreateOutput);
+  }
+  handle_ = fd;
+  open_ = true;
+  if (earlier.regular) {
+    // As a rewrite in place would: the earlier file's group where we may, and its mode.
+    (void)::fchown(fd, static_cast<uid_t>(-1), earlier.group);
+    (void)::fchmod(fd, earlier.mode & 0777);
   }
 }
 
@@ -98,7 +225,10 @@ void ReplacingOutputFile::Discard() noexcept {
   if (committed_) return;
   if (open_) ::close(Fd(handle_));
   open_ = false;
-  ::unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) {
+    ::unlink(temp_path_.c_str());
+    WithdrawTemp(temp_path_);
+  }
 }
 
 void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
@@ -106,7 +236,7 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
     const ssize_t n = ::write(Fd(handle_), data, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(FileOp::Write);
+      RaiseErrno(FileOp::Write, final_path_);
     }
     data += n;
     count -= static_cast<std::size_t>(n);
@@ -114,10 +244,44 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
 }
 
 void ReplacingOutputFile::Commit() {
+  const int fd = Fd(handle_);
+  if (temp_path_.empty()) {
+    // The unnamed file gets a name beside the output for the rename, which alone can replace
+    // an earlier file in one step; only this last instant has a name a kill could leave.
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    for (unsigned attempt = 0; temp_path_.empty(); ++attempt) {
+      const std::string candidate = TempPathFor(final_path_, attempt);
+      if (::linkat(AT_FDCWD, self, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT &&  // no /proc: the direct form, where this process may use it
+           ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0)) {
+        temp_path_ = candidate;
+        PublishTemp(temp_path_);
+      } else if (errno != EEXIST || attempt + 1 == kTempAttempts) {
+        RaiseErrno(FileOp::Replace, final_path_);
+      }
+    }
+  }
   open_ = false;
-  if (::close(Fd(handle_)) != 0) RaiseErrno(FileOp::Write);
-  if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) RaiseErrno(FileOp::Replace);
+  if (::close(fd) != 0) RaiseErrno(FileOp::Write, final_path_);
+  if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+    RaiseErrno(FileOp::Replace, final_path_);
+  }
+  WithdrawTemp(temp_path_);
   committed_ = true;
+}
+
+void RemoveTemporaryOutputOnSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal ignored on purpose (nohup) stays ignored.
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTempAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace pcm

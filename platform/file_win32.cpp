@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "file.h"
 #include "in_out_error.h"
@@ -12,36 +13,29 @@ namespace pcm {
 
 namespace {
 
-[[noreturn]] void RaiseLastError() {
-  throw EInOutError(static_cast<int>(::GetLastError()));
+[[noreturn]] void RaiseLastError(const std::string& path) {
+  throw EInOutError(static_cast<int>(::GetLastError()), path);
 }
 
 HANDLE H(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
-constexpr unsigned kTempAttempts = 100;
-
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
   const int n =
       ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) throw EInOutError(ERROR_INVALID_NAME);
+  if (n <= 0) throw EInOutError(ERROR_INVALID_NAME, utf8);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
 }
 
-struct FileId {
-  DWORD volume, high, low;
-  bool operator==(const FileId&) const = default;
-};
-
-bool IdOf(HANDLE h, FileId& id) {
+std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(h, &info)) return false;
-  id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-  return true;
+  if (!::GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 // Opens an existing file of that name as a plain create would (write access, others may read),
@@ -54,21 +48,67 @@ void CheckReplaceable(const std::string& path) {
     ::CloseHandle(h);
     return;
   }
-  if (::GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError();
+  if (::GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(path);
+}
+
+// While marked, the file goes with its last handle, however the process ends.
+bool MarkForDeletion(HANDLE h, bool marked) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = marked ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// Renames the open file over target, replacing an earlier file of that name.
+bool RenameByHandle(HANDLE h, const std::wstring& target) {
+  const DWORD full = ::GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
+  if (full == 0) return false;
+  std::wstring path(full, L'\0');
+  const DWORD length = ::GetFullPathNameW(target.c_str(), full, path.data(), nullptr);
+  if (length == 0 || length >= full) return false;
+  path.resize(length);
+  std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+  std::copy(path.begin(), path.end(), info->FileName);
+  info->FileName[path.size()] = L'\0';
+  return ::SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) !=
+         0;
 }
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
+void RequireExistingFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+    throw EInOutError(ErrorCode::FileNotFound, path);
+  }
 }
 
-InputFile::InputFile(const std::string& path, Sharing sharing) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  // No access rights asked for: this open must not collide with the sharing mode of an
+  // exclusive handle on the same file.
+  const HANDLE h =
+      ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileIdentity> id = IdentityOfHandle(h);
+  ::CloseHandle(h);
+  return id;
+}
+
+InputFile::InputFile(const std::string& path, Sharing sharing) : path_(path) {
   const DWORD share = sharing == Sharing::Exclusive ? 0 : FILE_SHARE_READ;
   const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) RaiseLastError();
+  if (h == INVALID_HANDLE_VALUE) RaiseLastError(path);
+  // A device name (NUL, COM1) or a pipe is no file to convert.
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    throw EInOutError(ErrorCode::FileNotFound, path);
+  }
   handle_ = reinterpret_cast<std::intptr_t>(h);
   open_ = true;
 }
@@ -84,7 +124,7 @@ void InputFile::Close() noexcept {
 
 std::int64_t InputFile::Size() const {
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(H(handle_), &size)) RaiseLastError();
+  if (!::GetFileSizeEx(H(handle_), &size)) RaiseLastError(path_);
   return size.QuadPart;
 }
 
@@ -93,7 +133,7 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
   while (done < count) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
     DWORD got = 0;
-    if (!::ReadFile(H(handle_), buffer + done, want, &got, nullptr)) RaiseLastError();
+    if (!::ReadFile(H(handle_), buffer + done, want, &got, nullptr)) RaiseLastError(path_);
     if (got == 0) break;
     done += got;
   }
@@ -101,32 +141,28 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
 }
 
 bool InputFile::IsSameFileAs(const std::string& path) const {
-  // No access rights asked for: this open must not collide with the sharing mode of our own
-  // exclusive handle on the input.
-  const HANDLE other =
-      ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (other == INVALID_HANDLE_VALUE) return false;
-  FileId mine{}, theirs{};
-  const bool same = IdOf(H(handle_), mine) && IdOf(other, theirs) && mine == theirs;
-  ::CloseHandle(other);
-  return same;
+  const std::optional<FileIdentity> mine = IdentityOfHandle(H(handle_));
+  return mine && IdentityOf(path) == mine;
 }
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(path) {
   CheckReplaceable(path);
   for (unsigned attempt = 0;; ++attempt) {
-    temp_path_ = TempPathFor(path, attempt);
-    const HANDLE h = ::CreateFileW(Wide(temp_path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+    const std::string candidate = TempPathFor(path, attempt);
+    const HANDLE h = ::CreateFileW(Wide(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      temp_path_ = candidate;
       handle_ = reinterpret_cast<std::intptr_t>(h);
       open_ = true;
+      // Until Commit, the file goes with the process however it ends; where the file system
+      // cannot mark it, Discard still removes it on every ordinary way out.
+      MarkForDeletion(h, true);
       return;
     }
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_EXISTS || attempt + 1 == kTempAttempts) {
-      throw EInOutError(static_cast<int>(error));
+      throw EInOutError(static_cast<int>(error), path);
     }
   }
 }
@@ -146,20 +182,36 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
   while (count > 0) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(H(handle_), data, want, &written, nullptr)) RaiseLastError();
+    if (!::WriteFile(H(handle_), data, want, &written, nullptr)) RaiseLastError(final_path_);
     data += written;
     count -= written;
   }
 }
 
 void ReplacingOutputFile::Commit() {
+  const HANDLE h = H(handle_);
+  if (!MarkForDeletion(h, false)) RaiseLastError(final_path_);
+  // Renamed while still open, so the file never has a moment unmarked and unnamed by us; the
+  // move by name is the way for a system that cannot rename a handle.
+  const std::wstring target = Wide(final_path_);
+  const bool renamed = RenameByHandle(h, target);
+  const DWORD renameError = ::GetLastError();
   open_ = false;
-  if (!::CloseHandle(H(handle_))) RaiseLastError();
-  if (!::MoveFileExW(Wide(temp_path_).c_str(), Wide(final_path_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING)) {
-    RaiseLastError();
+  if (!::CloseHandle(h)) RaiseLastError(final_path_);
+  if (!renamed) {
+    if (renameError != ERROR_INVALID_PARAMETER && renameError != ERROR_NOT_SUPPORTED &&
+        renameError != ERROR_INVALID_FUNCTION) {
+      throw EInOutError(static_cast<int>(renameError), final_path_);
+    }
+    if (!::MoveFileExW(Wide(temp_path_).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      RaiseLastError(final_path_);
+    }
   }
   committed_ = true;
+}
+
+void RemoveTemporaryOutputOnSignals() {
+  // Nothing to do: the deletion mark covers every way a process can end.
 }
 
 }  // namespace pcm

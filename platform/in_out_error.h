@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pcm {
 
@@ -15,6 +16,7 @@ inline constexpr int AccessDenied = 5;
 inline constexpr int ReadFault = 23;  // ERROR_CRC: the medium gave bad data
 inline constexpr int WriteFault = 29;
 inline constexpr int SharingViolation = 32;
+inline constexpr int ReadBeyondEndOfFile = 100;  // the runtime's own: a file ended early
 inline constexpr int DiskFull = 112;
 inline constexpr int FilenameTooLong = 206;
 inline constexpr int FileTooLarge = 223;
@@ -25,14 +27,19 @@ inline constexpr int PosixBase = 100000;
 // The one table of user-facing texts for file error codes.
 std::string InOutErrorMessage(int code);
 
-// A failed file operation: the OS code and its message from the table above.
+// A failed file operation: the OS code, its message from the table above, and the file whose
+// operation failed (the input, or the output being made), so a batch can say which one.
 class EInOutError : public std::runtime_error {
  public:
-  explicit EInOutError(int code) : std::runtime_error(InOutErrorMessage(code)), code_(code) {}
+  explicit EInOutError(int code, std::string path = {})
+      : std::runtime_error(InOutErrorMessage(code)), code_(code), path_(std::move(path)) {}
   int ErrorCode() const noexcept { return code_; }
+  // Empty when no file is to blame.
+  const std::string& Path() const noexcept { return path_; }
 
  private:
   int code_;
+  std::string path_;
 };
 
 }  // namespace pcm

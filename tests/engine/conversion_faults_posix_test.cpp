@@ -1,15 +1,18 @@
 // Faults that need POSIX to make them for real: a full file system, an unprivileged user, a
-// read that fails, a symbolic link.
+// read that fails, kernel files that are not the size they say, links, FIFOs and signals.
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "convert/conversion.h"
+#include "platform/file.h"
 #include "test_support.h"
 
 namespace pcm::test {
@@ -25,13 +28,25 @@ TEST(ConversionFaults, FullDiskLeavesNothingAndKeepsTheEarlierOutput) {
   const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   WriteBytes(mnt / "010.wav", earlier);
 
-  ExpectInOutError(
-      [&] {
-        RunConversion({input, mnt.Folder(), okWav, "16"});
-      },
-      112, "I/O error 112");
-  EXPECT_EQ(Listing(mnt.path()), std::vector<std::string>{"010.wav"});
-  EXPECT_EQ(ReadBytes(mnt / "010.wav"), earlier);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+    SetUnnamedTemporaryOutputs(unnamed);
+    ExpectInOutError(
+        [&] {
+          RunConversion({input, mnt.Folder(), okWav, "16"});
+        },
+        112, "I/O error 112");
+    EXPECT_EQ(Listing(mnt.path()), std::vector<std::string>{"010.wav"});
+    EXPECT_EQ(ReadBytes(mnt / "010.wav"), earlier);
+    // And with room enough, either way replaces it.
+    const Bytes small = MakePcm(1000);
+    WriteBytes(input, small);
+    RunConversion({input, mnt.Folder(), okRaw, ""});
+    EXPECT_EQ(ReadBytes(mnt / "010.raw"), ExpectedSamples(small));
+    fs::remove(mnt / "010.raw");
+    WriteBytes(input, MakePcm(400 * 1024));
+  }
+  SetUnnamedTemporaryOutputs(true);
   ::umount(mnt.path().c_str());
 }
 
@@ -66,14 +81,228 @@ TEST(ConversionFaults, UnprivilegedUserIsAccessDenied) {
 }
 
 TEST(ConversionFaults, FailedReadIsAnErrorNotAnEnd) {
-  // /proc/self/mem is a regular file whose first page is unmapped: reading it fails with EIO.
+  // A sysfs attribute of 4096 bytes whose read fails with EIO while runtime power management
+  // is off, as it is for this software device.
+  const std::string failing = "/sys/devices/software/power/autosuspend_delay_ms";
+  if (!fs::exists(failing)) GTEST_SKIP() << failing << " is not on this system";
   TempDir out;
-  ExpectInOutError(
-      [&] {
-        RunConversion({"/proc/self/mem", out.Folder(), okRaw, ""});
-      },
-      23, "I/O error 23");
+  ExpectInOutError([&] { RunConversion({failing, out.Folder(), okRaw, ""}); }, 23, "I/O error 23");
   EXPECT_TRUE(Listing(out.path()).empty());
+}
+
+TEST(ConversionFaults, TheSizeTakenIsExactlyTheSizeCopied) {
+  // Kernel files whose contents differ from the size they report: what a file that grows or
+  // shrinks during a conversion looks like, for real and without a race.
+  struct Case {
+    const char* path;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"/proc/self/status", "size 0, hundreds of bytes: grows after the size is taken"},
+      {"/sys/kernel/mm/transparent_hugepage/enabled", "size 4096, a few bytes: shrinks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + ", " + c.what);
+    if (!fs::exists(c.path)) continue;
+    TempDir out;
+    const std::int64_t size = static_cast<std::int64_t>(fs::file_size(c.path));
+    const std::string wav = out / MakeOutputName(c.path, okWav);
+    if (size == 0) {
+      RunConversion({c.path, out.Folder(), okWav, "16"});
+      const Bytes written = ReadBytes(wav);
+      ASSERT_EQ(written.size(), 44u);  // the header alone: nothing past the size is read
+      EXPECT_EQ(Bytes(written.begin() + 40, written.end()), (Bytes{0, 0, 0, 0}));
+    } else {
+      for (const TOutputKind kind : {okWav, okRaw}) {
+        ExpectInOutError(
+            [&] {
+              RunConversion({c.path, out.Folder(), kind, "16"});
+            },
+            100, "Read beyond end of file");
+      }
+      EXPECT_TRUE(Listing(out.path()).empty());
+    }
+  }
+}
+
+// Runs f in a child process as the unprivileged user "nobody" and returns the code of the
+// EInOutError it raises: -1 when it raises none, -2 when privileges could not be dropped.
+int CodeAsNobody(const std::function<void()>& f) {
+  const pid_t child = ::fork();
+  if (child < 0) return -3;
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(254);
+    try {
+      f();
+      ::_exit(255);
+    } catch (const EInOutError& e) {
+      ::_exit(e.ErrorCode() > 250 ? 253 : e.ErrorCode());
+    }
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -3;
+  const int code = WEXITSTATUS(status);
+  return code == 255 ? -1 : code == 254 ? -2 : code;
+}
+
+TEST(ConversionFaults, WriteProtectedEarlierOutputIsRefusedAndStays) {
+  const Bytes earlier = {'k', 'e', 'e', 'p'};
+  struct Case {
+    const char* what;
+    fs::perms mode;
+    bool asNobody;
+  };
+  const fs::perms rw_r_r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+  const Case cases[] = {
+      {"no write bit at all, which root respects too",
+       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},
+      {"writable by its owner only, converted by another user", rw_r_r, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir in, out;
+    const std::string input = in / "030.PCM";
+    WriteBytes(input, MakePcm(100));
+    WriteBytes(out / "030.wav", earlier);
+    fs::permissions(out / "030.wav", c.mode);
+    // The folder lets anyone create files, so only the earlier file can stop the conversion.
+    fs::permissions(out.path(), fs::perms::all);
+    auto convert = [&] { RunConversion({input, out.Folder(), okWav, "16"}); };
+    if (c.asNobody) {
+      EXPECT_EQ(CodeAsNobody(convert), 5);
+    } else {
+      ExpectInOutError(convert, 5, "File access denied");
+    }
+    EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"030.wav"});
+    EXPECT_EQ(ReadBytes(out / "030.wav"), earlier);
+    EXPECT_EQ(fs::status(out / "030.wav").permissions(), c.mode);
+  }
+}
+
+TEST(ConversionFaults, ReplacedOutputKeepsItsModeAndGroupAndALinkIsNotFollowed) {
+  TempDir in, out, elsewhere;
+  const Bytes pcm = MakePcm(300);
+  const std::string input = in / "031.PCM";
+  WriteBytes(input, pcm);
+
+  WriteBytes(out / "031.wav", {1, 2, 3});
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::group_write;
+  fs::permissions(out / "031.wav", mode);
+  ASSERT_EQ(::chown((out / "031.wav").c_str(), static_cast<uid_t>(-1), 65534), 0);
+  RunConversion({input, out.Folder(), okWav, "16"});
+  struct stat st;
+  ASSERT_EQ(::stat((out / "031.wav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(ReadBytes(out / "031.wav").size(), 44u + 150u);
+
+  // A planted link cannot aim the output at another file: the link itself is replaced.
+  const Bytes victim = {'v', 'i', 'c', 't', 'i', 'm'};
+  WriteBytes(elsewhere / "victim", victim);
+  fs::create_symlink(elsewhere / "victim", out / "031.raw");
+  RunConversion({input, out.Folder(), okRaw, ""});
+  EXPECT_FALSE(fs::is_symlink(out / "031.raw"));
+  EXPECT_EQ(ReadBytes(out / "031.raw"), ExpectedSamples(pcm));
+  EXPECT_EQ(ReadBytes(elsewhere / "victim"), victim);
+}
+
+TEST(ConversionFaults, EachReasonAnInputCannotBeFoundHasItsOwnCode) {
+  TempDir dir, out;
+  WriteBytes(dir / "file", {0, 1});
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_directory(dir / "closed");
+  WriteBytes(dir / "closed/001.PCM", {0, 1});
+  fs::permissions(dir / "closed", fs::perms::owner_all);
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(out.path(), fs::perms::all);
+  struct Case {
+    std::string path;
+    int code;
+    bool asNobody;
+  };
+  const Case cases[] = {
+      {dir / "missing.PCM", 2, false},
+      {dir / "no such folder/001.PCM", 3, false},
+      {dir / "file/001.PCM", 3, false},  // a file where a folder should be
+      {dir / std::string(300, 'x'), 206, false},
+      {dir.path().string(), 2, false},  // a folder
+      {dir / "fifo", 2, false},         // would block an open for reading: never opened
+      {"/dev/zero", 2, false},          // endless: never read
+      {dir / "closed/001.PCM", 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto convert = [&] { RunConversion({c.path, out.Folder(), okRaw, ""}); };
+    if (c.asNobody) {
+      EXPECT_EQ(CodeAsNobody(convert), c.code);
+    } else {
+      try {
+        convert();
+        ADD_FAILURE() << "no error";
+      } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), c.code);
+        EXPECT_EQ(e.Path(), c.path);
+      }
+    }
+  }
+  EXPECT_TRUE(Listing(out.path()).empty());
+}
+
+// The bytes a child process has written so far, from the kernel's own count.
+std::int64_t BytesWrittenBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::int64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "wchar:") return value;
+  }
+  return -1;
+}
+
+TEST(ConversionFaults, ASignalMidwayLeavesTheEarlierOutputAndNothingElse) {
+  struct Case {
+    bool unnamed;
+    int signal;
+  };
+  // SIGKILL cannot be caught, so only the unnamed temporary file survives it without a trace.
+  const Case cases[] = {
+      {true, SIGINT},  {true, SIGTERM},  {true, SIGKILL},
+      {false, SIGINT}, {false, SIGTERM}, {false, SIGHUP},
+  };
+  TempDir in;
+  const std::string input = in / "040.PCM";
+  WriteBytes(input, {});
+  fs::resize_file(input, std::uintmax_t{1} << 30);  // sparse: 1 GiB for nothing
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unnamed ? "unnamed" : "named") + " temporary file, signal " +
+                 std::to_string(c.signal));
+    TempDir out;
+    WriteBytes(out / "040.wav", earlier);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SetUnnamedTemporaryOutputs(c.unnamed);
+      RemoveTemporaryOutputOnSignals();
+      try {
+        RunConversion({input, out.Folder(), okWav, "16"});
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    // Signalled once it is well into the copy.
+    for (int i = 0; i < 2000 && BytesWrittenBy(child) < (4 << 20); ++i) ::usleep(5000);
+    EXPECT_GE(BytesWrittenBy(child), 4 << 20) << "the conversion did not get going";
+    ::kill(child, c.signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+        << "the child was not ended by the signal: status " << status;
+    EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"040.wav"});
+    EXPECT_EQ(ReadBytes(out / "040.wav"), earlier);
+  }
 }
 
 TEST(ConversionFaults, OutputReachingTheInputThroughASymlinkIsRefused) {

@@ -55,6 +55,16 @@ TEST(MakeOutputName, ReplacesTheLastThreeCharacters) {
       {"/x/", P, okWav, "wav"},
       {"/x/Lied-\xC3\xA4\xC3\xB6\xC3\xBC", P, okWav, "Lied-wav"},  // characters, not bytes
       {"/x/\xE6\x9B\xB2.pcm", P, okWav, "\xE6\x9B\xB2.wav"},
+      // Not UTF-8 (Latin-1, stray continuation bytes): no characters to count, so the last
+      // three bytes go.
+      {"/x/St\xFC"
+       "ck\xBD",
+       P, okWav, "St\xFCwav"},
+      {"/x/q\xB0\xB1\xB2", P, okRaw, "qraw"},
+      {"/x/\xC3\xA4\xFF", P, okWav, "wav"},
+      {"/x/a\xE6\x9B", P, okWav, "wav"},         // a cut-off character
+      {"/x/ab\xED\xA0\x80", P, okWav, "abwav"},  // an encoded surrogate
+      {"/x/ab\xC0\xAF", P, okWav, "awav"},       // an overlong form
   };
   for (const auto& c : cases)
     EXPECT_EQ(MakeOutputName(c.input, c.kind, c.style), c.output) << c.input;
