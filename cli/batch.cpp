@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
+#include "platform/file.h"
 #include "platform/in_out_error.h"
 #include "platform/os_error_map.h"
 #include "platform/paths.h"
@@ -14,6 +16,8 @@ namespace pcm::batch {
 namespace fs = std::filesystem;
 
 namespace {
+
+using IdentitySet = std::unordered_set<FileIdentity, FileIdentityHash>;
 
 bool EndsInPcm(const std::string& name) {
   if (name.size() < 4) return false;
@@ -25,17 +29,6 @@ bool EndsInPcm(const std::string& name) {
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).string();
-}
-
-// Whether path is one of the outputs already written, by any name (case-folding file systems,
-// links): only a path that exists can be.
-bool AlreadyWritten(const std::string& path, const std::vector<std::string>& written) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return false;
-  return std::any_of(written.begin(), written.end(), [&](const std::string& earlier) {
-    std::error_code ignored;
-    return fs::equivalent(path, earlier, ignored);
-  });
 }
 
 }  // namespace
@@ -55,11 +48,12 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
       std::error_code typeError;
       if (EndsInPcm(name) && it->is_regular_file(typeError)) names.push_back(name);
     }
-    if (ec) {
-      report.Failed(arg,
-                    InOutErrorMessage(NativePathStyle == PathStyle::Windows
+    if (ec || names.empty()) {
+      report.Failed(
+          arg, ec ? InOutErrorMessage(NativePathStyle == PathStyle::Windows
                                           ? ec.value()
-                                          : WindowsCodeFromErrno(ec.value(), FileOp::OpenInput)));
+                                          : WindowsCodeFromErrno(ec.value(), FileOp::OpenInput))
+                  : "no .pcm files");
       ++totals.Failed;
       continue;
     }
@@ -71,25 +65,39 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
 
 void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
               BatchReport& report, BatchTotals& totals) {
-  std::vector<std::string> written;
+  // By identity, not by name, so that links and case-folding file systems cannot hide a
+  // collision; in hash sets, so that a run of thousands of files checks in linear time.
+  IdentitySet inputIds, written;
+  for (const std::string& input : inputs) {
+    if (const auto id = IdentityOf(input)) inputIds.insert(*id);
+  }
+  auto fail = [&](const std::string& path, const std::string& message) {
+    report.Failed(path, message);
+    ++totals.Failed;
+  };
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& input = inputs[i];
     report.Starting(i, inputs.size(), input);
     const std::string output = options.OutputFolder + MakeOutputName(input, options.Kind);
-    if (AlreadyWritten(output, written)) {
-      report.Failed(input, output + " was already written by this run; not overwritten");
-      ++totals.Failed;
-      continue;
+    if (const auto id = IdentityOf(output)) {
+      if (inputIds.count(*id)) {
+        fail(input, InOutErrorMessage(ErrorCode::SharingViolation) + " (" + output +
+                        " is also an input of this run)");
+        continue;
+      }
+      if (written.count(*id)) {
+        fail(input, output + " was already written by this run; not overwritten");
+        continue;
+      }
     }
     try {
       RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText});
     } catch (const EInOutError& e) {
-      report.Failed(input, e.what());
-      ++totals.Failed;
+      fail(e.Path().empty() ? input : e.Path(), e.what());
       continue;
     }
-    written.push_back(output);
     ++totals.Converted;
+    if (const auto id = IdentityOf(output)) written.insert(*id);
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(output, ec);
     if (!ec) totals.BytesWritten += size;

@@ -27,17 +27,19 @@ class BatchReport {
  public:
   virtual ~BatchReport() = default;
   virtual void Starting(std::size_t done, std::size_t total, const std::string& input) = 0;
-  virtual void Failed(const std::string& input, const std::string& message) = 0;
+  // path is the file that failed: the input, or the output that could not be made.
+  virtual void Failed(const std::string& path, const std::string& message) = 0;
 };
 
 // The files that the arguments name: a folder stands for its files whose names end in ".pcm",
 // in any case, sorted by name; anything else is taken as a file, whatever its name. A folder
-// that cannot be listed is reported and counted as failed.
+// that cannot be listed, or that holds no such file, is reported and counted as failed.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,
                                       BatchTotals& totals);
 
 // Converts every input in turn, reporting each failure and going on with the next. An input
-// whose output this run has already written fails rather than overwrite it.
+// whose output would replace an input of this run, or an output this run has already written,
+// fails without touching it.
 void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
               BatchReport& report, BatchTotals& totals);
 

@@ -2,16 +2,24 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "batch.h"
+#include "console_text.h"
+#include "platform/file.h"
 #include "platform/int_parse.h"
 #include "platform/paths.h"
 
 namespace {
+
+using pcm::cli::EscapeControlCharacters;
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
@@ -25,14 +33,15 @@ class ConsoleReport : public pcm::batch::BatchReport {
   void Starting(std::size_t done, std::size_t total, const std::string& input) override {
     if (!progress_) return;
     ClearProgress();
-    std::fprintf(stderr, "[%zu/%zu] %s", done, total, input.c_str());
+    std::fprintf(stderr, "[%zu/%zu] %s", done, total, EscapeControlCharacters(input).c_str());
     std::fflush(stderr);
     shown_ = true;
   }
 
-  void Failed(const std::string& input, const std::string& message) override {
+  void Failed(const std::string& path, const std::string& message) override {
     ClearProgress();
-    std::fprintf(stderr, "pcm2wav: %s: %s.\n", input.c_str(), message.c_str());
+    std::fprintf(stderr, "pcm2wav: %s: %s.\n", EscapeControlCharacters(path).c_str(),
+                 EscapeControlCharacters(message).c_str());
   }
 
  private:
@@ -47,13 +56,22 @@ class ConsoleReport : public pcm::batch::BatchReport {
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "pcm2wav: %s\nTry 'pcm2wav --help' for more information.\n",
-               message.c_str());
+               EscapeControlCharacters(message).c_str());
   return kExitUsage;
 }
 
-}  // namespace
+// What was printed must have arrived: a full disk or a closed pipe is a failure too.
+int FinishStandardOutput(int status) {
+  std::cout.flush();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+    std::fprintf(stderr, "pcm2wav: standard output: %s.\n",
+                 errno ? std::strerror(errno) : "write error");
+    return kExitFailed;
+  }
+  return status;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{
       "Converts the PCM sound files of the Pembrix: Quorrin CD into 8-bit mono WAV "
       "files, or headerless RAW files, named after their inputs.",
@@ -72,14 +90,28 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "pcm2wav (pcmconvert) " PCM_VERSION);
   app.add_option("FILE_OR_FOLDER", args,
                  "Files to convert, whatever their names, and folders whose *.pcm files "
-                 "(any case) are converted in name order")
+                 "(any case) are converted in name order; put -- before a name that starts "
+                 "with -")
       ->required();
+  // Unknown options are taken aside and named below, so that a file name that looks like an
+  // option is explained rather than swallowed.
+  app.allow_extras();
+  std::string parseError;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    return Usage(e.what());
+    parseError = e.what();
   }
+  for (const std::string& extra : app.remaining()) {
+    if (extra == "--") continue;  // the end of the options, kept aside by the parser
+    if (extra.size() > 1 && extra[0] == '-') {
+      return Usage("unknown option '" + extra +
+                   "'; to convert a file of that name, put -- before it: pcm2wav -- " + extra);
+    }
+    return Usage("unexpected argument '" + extra + "'");
+  }
+  if (!parseError.empty()) return Usage(parseError);
 
   const auto khz = pcm::TryStrToInt(rate);
   if (!khz || *khz < 1 || *khz > 99) return Usage("--rate: '" + rate + "' is not 1 to 99 kHz");
@@ -91,6 +123,7 @@ int main(int argc, char** argv) {
     output += pcm::NativePathStyle == pcm::PathStyle::Windows ? '\\' : '/';
   }
 
+  pcm::RemoveTemporaryOutputOnSignals();
   pcm::batch::BatchTotals totals;
   {
     ConsoleReport report(quiet);
@@ -102,4 +135,24 @@ int main(int argc, char** argv) {
                 totals.BytesWritten);
   }
   return totals.Failed > 0 ? kExitFailed : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status;
+  try {
+    status = Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "pcm2wav: out of memory.\n");
+    status = kExitFailed;
+  } catch (const std::exception& e) {
+    // A folder that fails while it is listed, or anything else: said, never an abort.
+    std::fprintf(stderr, "pcm2wav: %s.\n", EscapeControlCharacters(e.what()).c_str());
+    status = kExitFailed;
+  } catch (...) {
+    std::fprintf(stderr, "pcm2wav: unknown error.\n");
+    status = kExitFailed;
+  }
+  return FinishStandardOutput(status);
 }

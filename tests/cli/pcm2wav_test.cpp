@@ -24,15 +24,19 @@ std::string Slurp(const fs::path& path) {
   return std::string(b.begin(), b.end());
 }
 
-// Runs pcm2wav in cwd with its output and errors captured in files (not a terminal).
-Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs pcm2wav in cwd with its output and errors captured in files (not a terminal); prefix
+// is a command that runs it (such as prlimit), stdoutPath where its standard output goes.
+Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
+               const std::vector<std::string>& prefix = {}, const std::string& stdoutPath = {}) {
   const TempDir capture;
-  const std::string out = capture / "out", err = capture / "err";
+  const std::string out = stdoutPath.empty() ? capture / "out" : stdoutPath;
+  const std::string err = capture / "err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv_s = {PCM2WAV};
+  std::vector<std::string> argv_s = prefix;
+  argv_s.push_back(PCM2WAV);
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
@@ -41,7 +45,7 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd) {
   const fs::path before = fs::current_path();
   fs::current_path(cwd);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, PCM2WAV, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   fs::current_path(before);
   posix_spawn_file_actions_destroy(&actions);
   Result run;
@@ -49,7 +53,7 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd) {
   int status = 0;
   waitpid(pid, &status, 0);
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = Slurp(out);
+  if (stdoutPath.empty()) run.out = Slurp(out);
   run.err = Slurp(err);
   return run;
 }
@@ -154,6 +158,99 @@ TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
     EXPECT_NE(run.err.find("Try 'pcm2wav --help'"), std::string::npos) << run.err;
   }
   EXPECT_TRUE(Listing(out_.path()).empty());
+}
+
+TEST_F(Pcm2wavTest, AnOptionLikeNameIsExplainedAndDashDashConvertsIt) {
+  const std::string dashed = Input("-dash.pcm", 100);
+  const Result refused = Pcm2wav({"-dash.pcm"}, in_.path());
+  EXPECT_EQ(refused.exit, 2);
+  EXPECT_NE(refused.err.find("unknown option '-dash.pcm'"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("pcm2wav -- -dash.pcm"), std::string::npos) << refused.err;
+  EXPECT_EQ(Pcm2wav({"--output", out_.Folder(), "--", "-dash.pcm"}, in_.path()).exit, 0);
+  EXPECT_EQ(ReadBytes(out_ / "-dash.wav"), EngineOutput(dashed, okWav, "16"));
+}
+
+TEST_F(Pcm2wavTest, AnInputIsNeverReplacedByTheOutputOfAnother) {
+  // As the user typed it: a.pcm's output would be the unread input a.wav.
+  const Bytes song = MakePcm(200, 7);
+  WriteBytes(in_ / "a.wav", song);
+  Input("a.pcm", 100);
+  const Result run = Pcm2wav({"a.pcm", "a.wav"}, in_.path());
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.err.find("pcm2wav: a.pcm: I/O error 32 (a.wav is also an input of this run).\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadBytes(in_ / "a.wav"), song);
+
+  // The same file under another name, given after: still refused, and the rest converts.
+  WriteBytes(out_ / "b.wav", song);
+  fs::create_hard_link(out_ / "b.wav", in_ / "other.txt");
+  const std::string b = Input("b.pcm", 100);
+  const Result linked =
+      Pcm2wav({"--output", out_.Folder(), b, (in_.path() / "other.txt").string()}, in_.path());
+  EXPECT_EQ(linked.exit, 1);
+  EXPECT_EQ(linked.err, "pcm2wav: " + b + ": I/O error 32 (" + (out_ / "b.wav") +
+                            " is also an input of this run).\n");
+  EXPECT_EQ(ReadBytes(out_ / "b.wav"), song);
+  EXPECT_EQ(ReadBytes(out_ / "other.wav"), EngineOutput(in_ / "other.txt", okWav, "16"));
+}
+
+TEST_F(Pcm2wavTest, AFolderWithoutPcmFilesIsAFailure) {
+  Input("empty/notes.txt", 10);
+  const std::string folder = (in_.path() / "empty").string();
+  const Result run = Pcm2wav({folder}, out_.path());
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "pcm2wav: " + folder + ": no .pcm files.\n");
+  EXPECT_EQ(run.out, "0 converted, 1 failed, 0 bytes written\n");
+}
+
+TEST_F(Pcm2wavTest, TheLineNamesTheFileThatFailedWithItsControlCharactersEscaped) {
+  // A write-protected earlier output: the output is to blame, not the input.
+  const std::string a = Input("001.PCM", 100);
+  WriteBytes(out_ / "001.wav", {1});
+  fs::permissions(out_ / "001.wav", fs::perms::owner_read);
+  const Result blamed = Pcm2wav({"--output", out_.Folder(), a}, in_.path());
+  EXPECT_EQ(blamed.err, "pcm2wav: " + (out_ / "001.wav") + ": File access denied.\n");
+
+  // A name cannot forge a line of its own or send the terminal an escape sequence.
+  const Result escaped = Pcm2wav({"bad\nname.pcm", "\033[2Jx\t.pcm"}, in_.path());
+  EXPECT_EQ(escaped.err,
+            "pcm2wav: bad\\nname.pcm: File not found.\n"
+            "pcm2wav: \\033[2Jx\\t.pcm: File not found.\n");
+}
+
+TEST_F(Pcm2wavTest, AFailedWriteToStandardOutputIsAFailure) {
+  const std::string a = Input("050.PCM", 100);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--output", out_.Folder(), a}, {"--help"}}) {
+    const Result run = Pcm2wav(args, in_.path(), {}, "/dev/full");
+    EXPECT_EQ(run.exit, 1) << args[0];
+    EXPECT_NE(run.err.find("pcm2wav: standard output: "), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs far more address space than these limits";
+#else
+  // From too little room to load the program at all to plenty: at every limit between,
+  // wherever the allocation fails, the program says so and ends with 1.
+  const std::string a = Input("060.PCM", 100);
+  int reported = 0;
+  for (int kib = 4000; kib <= 12000; kib += 250) {
+    const Result run = Pcm2wav({"--output", out_.Folder(), a}, in_.path(),
+                               {"prlimit", "--as=" + std::to_string(kib * 1024)});
+    SCOPED_TRACE(std::to_string(kib) + " KiB: " + run.err);
+    EXPECT_TRUE(run.exit == 0 || run.exit == 1 || run.exit == 127) << run.exit;
+    if (run.exit == 1) {
+      EXPECT_EQ(run.err, "pcm2wav: out of memory.\n");
+      ++reported;
+    }
+  }
+  EXPECT_GT(reported, 0) << "no limit made an allocation fail";
+  EXPECT_TRUE(fs::is_regular_file(out_ / "060.wav"));
+  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"060.wav"});
+#endif
 }
 
 TEST_F(Pcm2wavTest, HelpAndVersion) {

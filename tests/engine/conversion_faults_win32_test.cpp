@@ -1,4 +1,5 @@
-// Faults as Windows makes them: files held open by another handle, a read-only file.
+// Faults as Windows makes them: files held open by another handle, a read-only file, a
+// process killed in the middle of its output.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -78,6 +79,33 @@ TEST(ConversionFaultsWin32, ReadOnlyOutputIsAccessDenied) {
   EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"022.wav"});
   EXPECT_EQ(ReadBytes(out / "022.wav"), earlier);
   ::SetFileAttributesW((out.path() / "022.wav").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(ConversionFaultsWin32, AKilledConversionLeavesOnlyTheEarlierOutput) {
+  TempDir out, flag;
+  const Bytes earlier = {3, 1, 4};
+  WriteBytes(out / "023.wav", earlier);
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  const fs::path holder = fs::path(self).parent_path() / "hold_output.exe";
+  std::wstring command = L"\"" + holder.wstring() + L"\" \"" + (out.path() / "023.wav").wstring() +
+                         L"\" \"" + (flag.path() / "ready").wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessW(holder.wstring().c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &process));
+  for (int i = 0; i < 600 && !fs::exists(flag.path() / "ready"); ++i) ::Sleep(50);
+  ASSERT_TRUE(fs::exists(flag.path() / "ready")) << "the holder did not get going";
+  // The temporary file is there while the conversion runs ...
+  EXPECT_EQ(Listing(out.path()).size(), 2u);
+  ::TerminateProcess(process.hProcess, 9);
+  ::WaitForSingleObject(process.hProcess, 30000);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  // ... and goes with the process, killed as it was.
+  EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"023.wav"});
+  EXPECT_EQ(ReadBytes(out / "023.wav"), earlier);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pcm::cli {
+
+// text with its control characters written as C escapes (\n, \t, \033, ...), so that a file
+// name cannot forge a line or drive the terminal it is shown on.
+std::string EscapeControlCharacters(std::string_view text);
+
+}  // namespace pcm::cli
