@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVariant>
 
 #include "form_scaling.h"
 #include "glyphs.h"
+#include "radio_tab_stops.h"
 
 void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   pixelsPerInch_ = pixelsPerInch;
@@ -20,6 +22,7 @@ void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   ScaleForm(*this, LayoutScaleFor(*this, pixelsPerInch));
   if (frame == Frame::Fixed) setFixedSize(size());
   ApplyGlyphs(*this);
+  KeepTabStopOnCheckedRadio(*this);
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     const QVariant result = button->property("modalResult");
     if (!result.isValid()) continue;
@@ -32,6 +35,15 @@ void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
 void ClassicDialog::keyPressEvent(QKeyEvent* event) {
   // A dialog would close on Escape; these windows bind nothing to it.
   if (event->key() == Qt::Key_Escape) return event->accept();
+  // Enter presses the button that has the focus, even one the layout gives no default role
+  // (such a button leaves Enter to the dialog); elsewhere it presses the default button only.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  auto* focused = qobject_cast<QPushButton*>(focusWidget());
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (enter && plain && focused && focused->isEnabled()) {
+    focused->click();
+    return event->accept();
+  }
   QDialog::keyPressEvent(event);
 }
 

@@ -7,7 +7,7 @@
 class QWidget;
 
 // Shows message, with a full stop added, in a critical message box captioned with the
-// application title, modal to the whole application.
+// application title, modal to the whole application, and wide enough to show that caption.
 void ShowErrorReport(QWidget* parent, const QString& message);
 
 // Runs one event handler; any exception it raises ends in the error report here, so that none

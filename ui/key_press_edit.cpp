@@ -28,6 +28,13 @@ void TKeyPressEdit::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
+    // Character 8 erases whichever key typed it (Ctrl+H as well as Backspace); Qt's edit
+    // only knows the Backspace key itself.
+    if (key == QChar(8) && event->key() != Qt::Key_Backspace) {
+      if (!isReadOnly()) backspace();
+      event->accept();
+      return;
+    }
   }
   QLineEdit::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "pcm_file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -29,4 +31,13 @@ void PcmFileDialog::accept() {
     }
   }
   QFileDialog::accept();
+}
+
+void PcmFileDialog::done(int result) {
+  // Enter in the file name accepts while the name's suggestion list is still up; a popup left
+  // behind would float over the main window and swallow its next click.
+  for (QCompleter* completer : findChildren<QCompleter*>()) {
+    if (completer->popup()->isVisible()) completer->popup()->hide();
+  }
+  QFileDialog::done(result);
 }

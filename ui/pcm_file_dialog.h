@@ -12,4 +12,5 @@ class PcmFileDialog : public QFileDialog {
 
  public slots:
   void accept() override;
+  void done(int result) override;
 };

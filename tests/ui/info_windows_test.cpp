@@ -141,6 +141,41 @@ class InfoWindowsTest : public QObject {
     QCOMPARE(frequency->text(), QStringLiteral("22"));
   }
 
+  void enterClosesOnlyFromTheExitButton_data() { eachButtonOpensANewModalWindow_data(); }
+
+  void enterClosesOnlyFromTheExitButton() {
+    QFETCH(QString, button);
+    Tfrm_Main main(nullptr, 96);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    bool closedByEnterOnExit = false;
+    WhenModal act([&](QWidget* w) {
+      [&] {
+        auto* memo = w->findChild<QPlainTextEdit*>("Memo1");
+        auto* exit = w->findChild<QPushButton*>("pb_Exit");
+        // Twice: the second time after Exit has had the focus, which must not leave it the
+        // default button either.
+        for (int round = 0; round < 2; ++round) {
+          memo->setFocus(Qt::TabFocusReason);
+          QVERIFY(!exit->isDefault());
+          for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(memo, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QVERIFY(w->isVisible());
+          }
+          exit->setFocus(Qt::TabFocusReason);
+        }
+        // The focused Exit still answers Enter, as it does Space.
+        QTest::keyClick(exit, Qt::Key_Return);
+        closedByEnterOnExit = !w->isVisible();
+      }();
+      if (w->isVisible()) w->close();  // a failed step must not leave it open
+    });
+    QTest::mouseClick(main.findChild<QPushButton*>(button.toLatin1()), Qt::LeftButton);
+    QVERIFY(act.ran());
+    QVERIFY(closedByEnterOnExit);
+    QVERIFY(main.isVisible());
+  }
+
   void mainWindowTakesNoInputWhileOneIsOpen() {
     Tfrm_Main main(nullptr, 96);
     main.show();

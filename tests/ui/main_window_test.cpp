@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include "ui/application.h"
+#include "ui/caption_width.h"
 #include "ui/frm_main.h"
 #include "ui/pcm_file_dialog.h"
 #include "ui_test_support.h"
@@ -169,6 +171,44 @@ class MainWindowTest : public QObject {
     QCOMPARE(freq->text(), QStringLiteral("22"));
   }
 
+  // Real Tab presses through the window: of the two radio buttons only the checked one is a
+  // tab stop, however it got checked; the arrows move the check.
+  void tabStopsOnTheCheckedRadioButtonOnly() {
+    Driven d;
+    auto* input = d.get<QLineEdit>("dfInput");
+    auto* raw = d.get<QRadioButton>("rb_RAW");
+    auto* wav = d.get<QRadioButton>("rb_WAV");
+    auto* freq = d.get<QLineEdit>("df_frequency");
+    const auto press = [](Qt::Key key) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      return QApplication::focusWidget();
+    };
+    input->setFocus();
+    QCOMPARE(press(Qt::Key_Tab), wav);  // dfOutput is still disabled
+    QCOMPARE(press(Qt::Key_Tab), freq);
+    QCOMPARE(press(Qt::Key_Backtab), wav);
+    QCOMPARE(press(Qt::Key_Backtab), input);
+
+    QCOMPARE(press(Qt::Key_Tab), wav);
+    QCOMPARE(press(Qt::Key_Up), raw);
+    QVERIFY(raw->isChecked());
+    // The frequency row is hidden and Convert disabled: next comes Exit.
+    QCOMPARE(press(Qt::Key_Tab), d.get<QPushButton>("pb_Exit"));
+    QCOMPARE(press(Qt::Key_Backtab), raw);
+    QCOMPARE(press(Qt::Key_Backtab), input);
+
+    // A press on WAV released elsewhere focuses it without checking it.
+    QTest::mousePress(wav, Qt::LeftButton);
+    QTest::mouseRelease(wav, Qt::LeftButton, {}, QPoint(-5, -5));
+    QVERIFY(wav->hasFocus() && raw->isChecked());
+    input->setFocus();
+    QCOMPARE(press(Qt::Key_Tab), raw);
+
+    QTest::mouseClick(wav, Qt::LeftButton);
+    input->setFocus();
+    QCOMPARE(press(Qt::Key_Tab), wav);
+  }
+
   void frequencyKeyFilter_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("key");
@@ -184,6 +224,9 @@ class MainWindowTest : public QObject {
                                  << "16";
     QTest::newRow("backspace") << "16" << int(Qt::Key_Backspace) << none << "\b"
                                << "1";
+    // Ctrl+H types the same character 8 and erases as Backspace does.
+    QTest::newRow("Ctrl+H") << "16" << int(Qt::Key_H) << ctrl << "\b"
+                            << "1";
     QTest::newRow("letter") << "1" << int(Qt::Key_A) << none << "a"
                             << "1";
     QTest::newRow("capital") << "1" << int(Qt::Key_K) << none << "K"
@@ -296,6 +339,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(answerer.seen.title, QStringLiteral("Pembrix PCM to WAV Converter"));
     QCOMPARE(answerer.seen.text, QStringLiteral("Invalid filename."));
     QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
+    // A short message must not make the box too narrow for its caption.
+    const int captionNeeds = CaptionWidth(d.window, answerer.seen.title);
+    QVERIFY2(answerer.seen.width >= captionNeeds,
+             qPrintable(QStringLiteral("%1 < %2").arg(answerer.seen.width).arg(captionNeeds)));
     QVERIFY(!answerer.seen.cursorBusy);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 
@@ -448,6 +495,56 @@ class MainWindowTest : public QObject {
       names << list->model()->index(r, 0, list->rootIndex()).data().toString();
     names.sort();
     QCOMPARE(names, (QStringList{"001.pcm", "002.PCM"}));
+  }
+
+  // The real dialog, typed into as a user would: its suggestion list must go with it, or it
+  // swallows the next click.
+  void fileDialogTakesItsSuggestionsAlongWhenItEnds() {
+    Tfrm_Main window(nullptr, 96);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCompleter* completer = nullptr;
+    bool popupWasShown = false;
+    WhenModal act([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) {
+        modal->close();
+        return;
+      }
+      [&] {
+        dialog->setDirectory(dir_.filePath("in"));
+        // Suggestions come from the folder's listing, which loads in the background.
+        auto* list = dialog->findChild<QListView*>("listView");
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(edit);
+        completer = edit->completer();
+        QVERIFY(completer);
+        QTest::keyClicks(edit, "001.P");
+        QTRY_VERIFY(completer->popup()->isVisible());
+        popupWasShown = QApplication::activePopupWidget() == completer->popup();
+        QTest::keyClicks(edit, "CM");
+        // Keys go where Qt sends them while the list is up: to the list.
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+      }();
+      if (dialog->isVisible()) dialog->reject();  // a failed step must not leave it open
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("btnInput"), Qt::LeftButton);
+    QVERIFY(act.ran());
+    QVERIFY(popupWasShown);
+    QCOMPARE(window.findChild<QLineEdit*>("dfInput")->text(), Native(In("001.PCM")));
+    QCoreApplication::processEvents();  // nothing left queued may bring it back
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY(!completer->popup()->isVisible());
+
+    // A click where the user sees Convert converts: nothing on top takes it. Sent to the
+    // window, as the screen does, so that a popup still up would get it instead.
+    QPushButton* convert = window.findChild<QPushButton*>("pb_Convert");
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      convert->mapTo(&window, convert->rect().center()));
+    QCOMPARE(ReadAll(In("001.wav")), kHeader16k + kSamples);
+    QFile::remove(In("001.wav"));
   }
 
   void fileDialogRefusesAMissingFolderButNotAMissingFile() {

@@ -13,6 +13,7 @@ class MessageBoxAnswerer : public QObject {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool cursorBusy = false;
+    int width = 0;
     int count = 0;
   };
 
@@ -24,6 +25,7 @@ class MessageBoxAnswerer : public QObject {
       seen.text = box->text();
       seen.icon = box->icon();
       seen.cursorBusy = QApplication::overrideCursor() != nullptr;
+      seen.width = box->width();
       ++seen.count;
       box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
     });

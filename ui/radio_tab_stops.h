@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Of each set of auto-exclusive radio buttons sharing a parent in form, only the checked one is
+// a tab stop, as on the classic desktop; the arrow keys move the check within the set. A set
+// with none checked keeps every button a tab stop, so that Tab still reaches it.
+void KeepTabStopOnCheckedRadio(QWidget& form);
