@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times pcm2wav on a generated folder of 234 PCM files of 100 KiB to 8 MiB against cp -r of the
-# same folder, side by side (median of RUNS each).
+# same folder, side by side (median of RUNS each); then on 4,000 small files, into an empty
+# output folder and again into the full one, where every output is checked against the run.
+# shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 pcm2wav="$root/build-release/cli/pcm2wav"
 
@@ -19,10 +21,34 @@ for _ in $(seq "$runs"); do
 done
 conv_m=$(median "${conv_t[@]}")
 cp_m=$(median "${cp_t[@]}")
+
+# 4,000 files of 2 KiB: the per-file checks, not the copying, decide the time here.
+many=4000
+mkdir "$work/many"
+head -c $((many * 2048)) /dev/urandom |
+  split -b 2048 -a 4 -d --additional-suffix=.PCM - "$work/many/"
+many_run() { "$pcm2wav" --quiet --output "$work/out" "$work/many"; }
+# What the file system itself asks for replacing 4,000 files that are on disk: cp over them.
+cp_over() { cp "$work/copies/"* "$work/out/"; }
+fresh_t=() again_t=() over_t=()
+for _ in $(seq "$runs"); do
+  fresh_t+=("$(timed many_run)")        # timed empties out/ first
+  again_t+=("$(timed_as_is many_run)")  # the same run, into the outputs it just wrote
+  rm -rf "$work/copies" && cp -r "$work/out" "$work/copies"
+  over_t+=("$(timed_as_is cp_over)")
+done
+fresh_m=$(median "${fresh_t[@]}")
+again_m=$(median "${again_t[@]}")
+over_m=$(median "${over_t[@]}")
 rm -rf "$work"
 
-awk -v c="$conv_m" -v p="$cp_m" -v runs="$runs" -v n="$count" -v mb="$total" 'BEGIN {
+awk -v c="$conv_m" -v p="$cp_m" -v runs="$runs" -v n="$count" -v mb="$total" \
+    -v many="$many" -v f="$fresh_m" -v a="$again_m" -v o="$over_m" 'BEGIN {
   printf "%d files, %.0f MiB, median of %d runs: pcm2wav %.3f s, cp -r %.3f s\n",
          n, mb / 1048576, runs, c / 1e6, p / 1e6
   printf "pcm2wav / cp -r: %.2f (target at most 0.9)\n", c / p
+  printf "%d files of 2 KiB: into an empty folder %.3f s, again into the full one %.3f s\n",
+         many, f / 1e6, a / 1e6
+  printf "re-run / fresh run: %.2f (target at most 2)\n", a / f
+  printf "cp over the same %d outputs: %.3f s; re-run / cp over: %.2f\n", many, o / 1e6, a / o
 }'

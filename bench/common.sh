@@ -15,7 +15,13 @@ bench_work() {
 
 # Wall time of one command in microseconds; out/ is emptied and flushed outside the timing.
 timed() {
-  rm -rf "$work/out" && mkdir "$work/out" && sync
+  rm -rf "$work/out" && mkdir "$work/out"
+  timed_as_is "$@"
+}
+
+# The same, with out/ left as it is.
+timed_as_is() {
+  sync
   local t0 t1
   t0=$(date +%s%N)
   "$@" >/dev/null 2>&1 </dev/null
