@@ -110,7 +110,7 @@ int OpenUnnamed(const std::string& folder) {
 
 // The answers of a file system (or kernel) that has no unnamed files.
 bool RefusesUnnamed(int err) {
-  return err == EOPNOTSUPP || err == ENOTSUP || err == EISDIR || err == EINVAL;
+  return err == EOPNOTSUPP || err == ENOTSUP || err == EISDIR || err == EINVAL || err == ENOSYS;
 }
 
 }  // namespace

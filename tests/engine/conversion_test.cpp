@@ -116,6 +116,9 @@ TEST_F(ConversionTest, MissingInputIsFileNotFound) {
   // A folder is not a file to convert either.
   ExpectInOutError([&] { Convert(in_.path().string(), out_.Folder(), okRaw); }, 2,
                    "File not found");
+  // Nor is a file whose folder is missing: that is the folder's own code.
+  ExpectInOutError([&] { Convert(in_ / "gone/006.PCM", out_.Folder(), okRaw); }, 3,
+                   "Invalid filename");
   EXPECT_TRUE(Listing(out_.path()).empty());
 }
 
