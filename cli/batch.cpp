@@ -8,7 +8,6 @@
 
 #include "platform/file.h"
 #include "platform/in_out_error.h"
-#include "platform/os_error_map.h"
 #include "platform/paths.h"
 
 namespace pcm::batch {
@@ -43,17 +42,15 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
       continue;
     }
     std::vector<std::string> names;
-    for (fs::directory_iterator it(arg, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      std::error_code typeError;
-      if (EndsInPcm(name) && it->is_regular_file(typeError)) names.push_back(name);
+    try {
+      names = FileNamesIn(arg, EndsInPcm);
+    } catch (const EInOutError& e) {
+      report.Failed(arg, e.what());
+      ++totals.Failed;
+      continue;
     }
-    if (ec || names.empty()) {
-      report.Failed(
-          arg, ec ? InOutErrorMessage(NativePathStyle == PathStyle::Windows
-                                          ? ec.value()
-                                          : WindowsCodeFromErrno(ec.value(), FileOp::OpenInput))
-                  : "no .pcm files");
+    if (names.empty()) {
+      report.Failed(arg, "no .pcm files");
       ++totals.Failed;
       continue;
     }
@@ -63,6 +60,23 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
   return inputs;
 }
 
+namespace {
+
+// Why this run must not write input's output, or an empty text when it may.
+std::string RunConflict(const std::string& output, const IdentitySet& inputs,
+                        const IdentitySet& written) {
+  const auto id = IdentityOf(output);
+  if (!id) return {};
+  if (inputs.count(*id)) {
+    return InOutErrorMessage(ErrorCode::SharingViolation) + " (" + output +
+           " is also an input of this run)";
+  }
+  if (written.count(*id)) return output + " was already written by this run; not overwritten";
+  return {};
+}
+
+}  // namespace
+
 void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
               BatchReport& report, BatchTotals& totals) {
   // By identity, not by name, so that links and case-folding file systems cannot hide a
@@ -71,29 +85,22 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
   for (const std::string& input : inputs) {
     if (const auto id = IdentityOf(input)) inputIds.insert(*id);
   }
-  auto fail = [&](const std::string& path, const std::string& message) {
-    report.Failed(path, message);
-    ++totals.Failed;
-  };
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& input = inputs[i];
     report.Starting(i, inputs.size(), input);
     const std::string output = options.OutputFolder + MakeOutputName(input, options.Kind);
-    if (const auto id = IdentityOf(output)) {
-      if (inputIds.count(*id)) {
-        fail(input, InOutErrorMessage(ErrorCode::SharingViolation) + " (" + output +
-                        " is also an input of this run)");
-        continue;
-      }
-      if (written.count(*id)) {
-        fail(input, output + " was already written by this run; not overwritten");
-        continue;
-      }
-    }
     try {
+      // What is wrong with the input itself comes first: a missing file is not a collision.
+      RequireExistingFile(input);
+      if (const std::string conflict = RunConflict(output, inputIds, written); !conflict.empty()) {
+        report.Failed(input, conflict);
+        ++totals.Failed;
+        continue;
+      }
       RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText});
     } catch (const EInOutError& e) {
-      fail(e.Path().empty() ? input : e.Path(), e.what());
+      report.Failed(e.Path().empty() ? input : e.Path(), e.what());
+      ++totals.Failed;
       continue;
     }
     ++totals.Converted;

@@ -5,8 +5,9 @@
 
 namespace pcm::cli {
 
-// text with its control characters written as C escapes (\n, \t, \033, ...), so that a file
-// name cannot forge a line or drive the terminal it is shown on.
+// text with its control characters written as C escapes (\n, \t, \033, ...), C1 controls and
+// bytes that are not UTF-8 in octal (\302\233), so that a file name cannot forge a line or
+// drive the terminal it is shown on.
 std::string EscapeControlCharacters(std::string_view text);
 
 }  // namespace pcm::cli

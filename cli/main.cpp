@@ -123,7 +123,7 @@ int Run(int argc, char** argv) {
     output += pcm::NativePathStyle == pcm::PathStyle::Windows ? '\\' : '/';
   }
 
-  pcm::RemoveTemporaryOutputOnSignals();
+  pcm::SetUpSignalsForOutputs();
   pcm::batch::BatchTotals totals;
   {
     ConsoleReport report(quiet);

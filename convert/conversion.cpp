@@ -8,42 +8,12 @@
 #include "platform/file.h"
 #include "platform/in_out_error.h"
 #include "platform/int_parse.h"
+#include "platform/utf8.h"
 #include "wav_header.h"
 
 namespace pcm {
 
 namespace {
-
-// Whether name is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
-bool IsValidUtf8(std::string_view name) {
-  for (std::size_t i = 0; i < name.size();) {
-    const unsigned char lead = static_cast<unsigned char>(name[i]);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (name.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const unsigned char c = static_cast<unsigned char>(name[i + k]);
-      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 // Start of the last `count` characters of a name: characters of UTF-8 where the name is valid
 // UTF-8, so a multi-byte character is never cut; bytes otherwise, since such a name has no

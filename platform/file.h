@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Files as the conversion needs them. Paths are UTF-8. Every failure raises EInOutError with a
 // Windows file-system code and the path concerned; both classes release their handle on every
@@ -31,6 +33,11 @@ struct FileIdentityHash {
 
 // The identity of the file that path names, links followed; nothing when it names nothing.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+// The names of the regular files in folder (links followed) for which wanted is true, in the
+// order the system lists them. Raises EInOutError when the folder cannot be listed.
+std::vector<std::string> FileNamesIn(const std::string& folder,
+                                     const std::function<bool(const std::string&)>& wanted);
 
 class InputFile {
  public:
@@ -93,10 +100,11 @@ std::string TempPathFor(const std::string& path, unsigned attempt);
 // How many names TempPathFor offers before a create gives up.
 inline constexpr unsigned kTempAttempts = 100;
 
-// Where the system gives a temporary file a name while it is written (no unnamed files on
-// that file system), SIGINT, SIGTERM and SIGHUP remove it and then end the program as the
-// signal would have. Called once by each program at start; does nothing where not needed.
-void RemoveTemporaryOutputOnSignals();
+// Called once by each program at start. Where the system gives a temporary file a name while
+// it is written (no unnamed files on that file system), SIGINT, SIGTERM and SIGHUP remove it and
+// then end the program as the signal would have; a file-size limit fails the write that meets
+// it (223) rather than ending the program without a word. Does nothing where not needed.
+void SetUpSignalsForOutputs();
 
 // For the tests alone: false makes the output go through a named temporary file, as on file
 // systems that refuse unnamed ones, so that path is tested too.

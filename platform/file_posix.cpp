@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "file.h"
@@ -59,6 +62,26 @@ void WithdrawTemp(const std::string& path) {
   namedTemp.compare_exchange_strong(mine, nullptr);
 }
 
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds back the caught signals while a temporary file gets a name and is published, so that a
+// signal can never land between the two and leave a name the handler does not know.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kCaughtSignals) sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 extern "C" void RemoveTempAndEnd(int signal) {
   const int saved = errno;
   if (const char* temp = namedTemp.load()) ::unlink(temp);
@@ -72,6 +95,7 @@ extern "C" void RemoveTempAndEnd(int signal) {
 struct Earlier {
   bool regular = false;
   mode_t mode = 0;
+  uid_t owner = 0;
   gid_t group = 0;
 };
 
@@ -91,7 +115,7 @@ Earlier CheckReplaceable(const std::string& path) {
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     RaiseErrno(FileOp::CreateOutput, path);
   }
-  return {true, st.st_mode, st.st_gid};
+  return {true, st.st_mode, st.st_uid, st.st_gid};
 }
 
 // A file in folder that has no name and vanishes with its last descriptor; -1 with errno set
@@ -137,6 +161,28 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder,
+                                     const std::function<bool(const std::string&)>& wanted) {
+  // By hand rather than through std::filesystem, whose listing cannot report running out of
+  // memory and ends the program instead.
+  struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) RaiseErrno(FileOp::ListFolder, folder);
+  std::vector<std::string> names;
+  for (errno = 0; const dirent* entry = ::readdir(dir.get()); errno = 0) {
+    const std::string name = entry->d_name;
+    if (!wanted(name)) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      names.push_back(name);
+    }
+  }
+  if (errno != 0) RaiseErrno(FileOp::ListFolder, folder);
+  return names;
 }
 
 // POSIX has no sharing modes: Exclusive is honoured by the same-file check before the output
@@ -200,6 +246,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(
   if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::CreateOutput, path);
   for (unsigned attempt = 0; fd < 0; ++attempt) {
     const std::string candidate = TempPathFor(path, attempt);
+    const SignalsHeld held;
     fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temp_path_ = candidate;
@@ -211,8 +258,11 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(
   handle_ = fd;
   open_ = true;
   if (earlier.regular) {
-    // As a rewrite in place would: the earlier file's group where we may, and its mode.
-    (void)::fchown(fd, static_cast<uid_t>(-1), earlier.group);
+    // As a rewrite in place would: the earlier file's owner and group where we may, and its
+    // permission bits (not set-user-ID and the like, which a rewrite by another clears too).
+    if (::fchown(fd, earlier.owner, earlier.group) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), earlier.group);
+    }
     (void)::fchmod(fd, earlier.mode & 0777);
   }
 }
@@ -245,16 +295,33 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
 
 void ReplacingOutputFile::Commit() {
   const int fd = Fd(handle_);
+  // A signal now waits until the output is in place: it cannot leave a temporary name behind.
+  const SignalsHeld held;
   if (temp_path_.empty()) {
-    // The unnamed file gets a name beside the output for the rename, which alone can replace
-    // an earlier file in one step; only this last instant has a name a kill could leave.
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    auto link = [&](const std::string& name) {
+      return ::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+             (errno == ENOENT &&  // no /proc: the direct form, where this process may use it
+              ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
+    };
+    // Where no file has the name, the unnamed file takes it at once.
+    if (link(final_path_)) {
+      open_ = false;
+      if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(final_path_.c_str());  // ours alone: no earlier file had the name
+        errno = err;
+        RaiseErrno(FileOp::Write, final_path_);
+      }
+      committed_ = true;
+      return;
+    }
+    if (errno != EEXIST) RaiseErrno(FileOp::Replace, final_path_);
+    // Else a name beside it for the rename, which alone replaces an earlier file in one step.
     for (unsigned attempt = 0; temp_path_.empty(); ++attempt) {
       const std::string candidate = TempPathFor(final_path_, attempt);
-      if (::linkat(AT_FDCWD, self, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          (errno == ENOENT &&  // no /proc: the direct form, where this process may use it
-           ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0)) {
+      if (link(candidate)) {
         temp_path_ = candidate;
         PublishTemp(temp_path_);
       } else if (errno != EEXIST || attempt + 1 == kTempAttempts) {
@@ -271,8 +338,8 @@ void ReplacingOutputFile::Commit() {
   committed_ = true;
 }
 
-void RemoveTemporaryOutputOnSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+void SetUpSignalsForOutputs() {
+  for (const int signal : kCaughtSignals) {
     struct sigaction old {};
     // A signal ignored on purpose (nohup) stays ignored.
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -282,6 +349,9 @@ void RemoveTemporaryOutputOnSignals() {
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
   }
+  // A file-size limit then fails the write (EFBIG, reported as 223) instead of ending the
+  // program without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace pcm

@@ -31,6 +31,15 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
+std::string Utf8(const wchar_t* wide) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(n) - 1);
+  return utf8;
+}
+
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(h, &info)) return std::nullopt;
@@ -97,6 +106,32 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   const std::optional<FileIdentity> id = IdentityOfHandle(h);
   ::CloseHandle(h);
   return id;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder,
+                                     const std::function<bool(const std::string&)>& wanted) {
+  WIN32_FIND_DATAW found;
+  std::wstring pattern = Wide(folder);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) RaiseLastError(folder);
+  std::vector<std::string> names;
+  try {
+    do {
+      if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+      const std::string name = Utf8(found.cFileName);
+      if (wanted(name)) names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+  } catch (...) {
+    ::FindClose(search);
+    throw;
+  }
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) throw EInOutError(static_cast<int>(error), folder);
+  return names;
 }
 
 InputFile::InputFile(const std::string& path, Sharing sharing) : path_(path) {
@@ -210,7 +245,7 @@ void ReplacingOutputFile::Commit() {
   committed_ = true;
 }
 
-void RemoveTemporaryOutputOnSignals() {
+void SetUpSignalsForOutputs() {
   // Nothing to do: the deletion mark covers every way a process can end.
 }
 

@@ -31,8 +31,9 @@ int WindowsCodeFromErrno(int err, FileOp op) {
 #endif
       return ErrorCode::DiskFull;
     case EIO:
-      return op == FileOp::Read || op == FileOp::OpenInput ? ErrorCode::ReadFault
-                                                           : ErrorCode::WriteFault;
+      return op == FileOp::Read || op == FileOp::OpenInput || op == FileOp::ListFolder
+                 ? ErrorCode::ReadFault
+                 : ErrorCode::WriteFault;
     case ENAMETOOLONG:
       return ErrorCode::FilenameTooLong;
     case EFBIG:

@@ -4,7 +4,7 @@ namespace pcm {
 
 // What the program was doing when errno was set; some errno values mean different things
 // (ENOENT on the input is a missing file, on the output a missing folder).
-enum class FileOp { OpenInput, CreateOutput, Read, Write, Replace };
+enum class FileOp { OpenInput, ListFolder, CreateOutput, Read, Write, Replace };
 
 // Maps a POSIX errno onto the Windows code that the messages are keyed by.
 int WindowsCodeFromErrno(int err, FileOp op);

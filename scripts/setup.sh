@@ -13,6 +13,7 @@ packages=(
   wine64 wine                                 # running the Windows tests
   sox time                                    # the benchmark's reference and its memory figure
   clang-format                                # the format check
+  strace                                      # signals delivered at an exact system call in tests
 )
 
 missing=()

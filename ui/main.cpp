@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InitApplication();
-  pcm::RemoveTemporaryOutputOnSignals();
+  pcm::SetUpSignalsForOutputs();
   Tfrm_Main frm_Main;
   frm_Main.show();
   return app.exec();

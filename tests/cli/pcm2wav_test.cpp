@@ -1,10 +1,14 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "convert/conversion.h"
 #include "test_support.h"
@@ -15,7 +19,8 @@ namespace pcm::test {
 namespace {
 
 struct Result {
-  int exit = -1;
+  int exit = -1;  // -1 when ended by a signal
+  int signal = 0;
   std::string out, err;
 };
 
@@ -53,6 +58,7 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
   int status = 0;
   waitpid(pid, &status, 0);
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (stdoutPath.empty()) run.out = Slurp(out);
   run.err = Slurp(err);
   return run;
@@ -213,10 +219,15 @@ TEST_F(Pcm2wavTest, TheLineNamesTheFileThatFailedWithItsControlCharactersEscaped
   EXPECT_EQ(blamed.err, "pcm2wav: " + (out_ / "001.wav") + ": File access denied.\n");
 
   // A name cannot forge a line of its own or send the terminal an escape sequence.
-  const Result escaped = Pcm2wav({"bad\nname.pcm", "\033[2Jx\t.pcm"}, in_.path());
+  // Nor a C1 control (CSI, U+009B) or a byte that is not UTF-8; other characters stay.
+  const Result escaped = Pcm2wav({"bad\nname.pcm", "\033[2Jx\t.pcm",
+                                  "c1\xC2\x9B"
+                                  "31m\xFF\xC3\xA4.pcm"},
+                                 in_.path());
   EXPECT_EQ(escaped.err,
             "pcm2wav: bad\\nname.pcm: File not found.\n"
-            "pcm2wav: \\033[2Jx\\t.pcm: File not found.\n");
+            "pcm2wav: \\033[2Jx\\t.pcm: File not found.\n"
+            "pcm2wav: c1\\302\\23331m\\377\xC3\xA4.pcm: File not found.\n");
 }
 
 TEST_F(Pcm2wavTest, AFailedWriteToStandardOutputIsAFailure) {
@@ -234,23 +245,83 @@ TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
   GTEST_SKIP() << "AddressSanitizer needs far more address space than these limits";
 #else
   // From too little room to load the program at all to plenty: at every limit between,
-  // wherever the allocation fails, the program says so and ends with 1.
+  // wherever the allocation fails (in a conversion, or in listing a folder of many long
+  // names), the program says so and ends with 1. Each run writes into a folder of its own.
   const std::string a = Input("060.PCM", 100);
-  int reported = 0;
-  for (int kib = 4000; kib <= 12000; kib += 250) {
-    const Result run = Pcm2wav({"--output", out_.Folder(), a}, in_.path(),
-                               {"prlimit", "--as=" + std::to_string(kib * 1024)});
+  fs::create_directory(in_.path() / "cd");
+  for (int i = 0; i < 1000; ++i) {
+    WriteBytes(in_.path() / "cd" / (std::to_string(i) + std::string(200, 'x') + ".pcm"), {});
+  }
+  int reported = 0, converted = 0;
+  for (int kib = 4000; kib <= 10000; kib += 100) {
+    const TempDir out;
+    const Result run =
+        Pcm2wav({"--raw", "--quiet", "--output", out.Folder(), a, (in_.path() / "cd").string()},
+                in_.path(), {"prlimit", "--as=" + std::to_string(kib * 1024)});
     SCOPED_TRACE(std::to_string(kib) + " KiB: " + run.err);
     EXPECT_TRUE(run.exit == 0 || run.exit == 1 || run.exit == 127) << run.exit;
     if (run.exit == 1) {
       EXPECT_EQ(run.err, "pcm2wav: out of memory.\n");
       ++reported;
     }
+    if (run.exit == 0) {
+      EXPECT_EQ(Listing(out.path()).size(), 1001u);
+      ++converted;
+    }
   }
   EXPECT_GT(reported, 0) << "no limit made an allocation fail";
-  EXPECT_TRUE(fs::is_regular_file(out_ / "060.wav"));
-  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"060.wav"});
+  EXPECT_GT(converted, 0) << "no limit left room enough";
 #endif
+}
+
+TEST_F(Pcm2wavTest, WhatIsWrongWithAnInputComesBeforeAnyCollision) {
+  const std::string a = Input("a.pcm", 100);
+  ASSERT_EQ(::mkfifo((in_.path() / "f.wav").c_str(), 0644), 0);
+  // nodir/a.pcm would collide with a.wav, and the FIFO f.wav with itself; neither is a file.
+  const Result run = Pcm2wav({"a.pcm", "nodir/a.pcm", "f.wav"}, in_.path());
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err,
+            "pcm2wav: nodir/a.pcm: Invalid filename.\n"
+            "pcm2wav: f.wav: File not found.\n");
+  EXPECT_EQ(ReadBytes(in_ / "a.wav"), EngineOutput(a, okWav, "16"));
+}
+
+TEST_F(Pcm2wavTest, AFileSizeLimitFailsThatFileAndTheRestConverts) {
+  const std::string big = Input("070.PCM", 100000), small = Input("071.PCM", 1000);
+  const Result run =
+      Pcm2wav({"--output", out_.Folder(), big, small}, in_.path(), {"prlimit", "--fsize=4096"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "pcm2wav: " + (out_ / "070.wav") + ": I/O error 223.\n");
+  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"071.wav"});
+  EXPECT_EQ(ReadBytes(out_ / "071.wav"), EngineOutput(small, okWav, "16"));
+}
+
+TEST_F(Pcm2wavTest, ASignalAsTheOutputTakesItsNameLeavesNoTemporaryFile) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  // strace delivers the signal at the very system call that names the output: the output is
+  // then put in place whole before the signal ends the program, and nothing else is left.
+  struct Case {
+    const char* call;
+    int signal;
+    bool earlier;
+  };
+  const Case cases[] = {
+      {"linkat", SIGTERM, true}, {"linkat", SIGINT, false}, {"rename", SIGHUP, true}};
+  const std::string a = Input("080.PCM", 3000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + ", signal " + std::to_string(c.signal));
+    const TempDir out;
+    if (c.earlier) WriteBytes(out / "080.wav", {'o', 'l', 'd'});
+    const std::string inject =
+        std::string("inject=") + c.call + ":signal=" + std::to_string(c.signal);
+    const Result run = Pcm2wav(
+        {"--output", out.Folder(), a}, in_.path(),
+        {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=linkat,rename", "-e", inject});
+    EXPECT_TRUE(run.signal == c.signal || run.exit == 128 + c.signal)
+        << "exit " << run.exit << ", signal " << run.signal;
+    EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"080.wav"});
+    EXPECT_EQ(ReadBytes(out / "080.wav"), EngineOutput(a, okWav, "16"));
+  }
 }
 
 TEST_F(Pcm2wavTest, HelpAndVersion) {

@@ -180,7 +180,7 @@ TEST(ConversionFaults, WriteProtectedEarlierOutputIsRefusedAndStays) {
   }
 }
 
-TEST(ConversionFaults, ReplacedOutputKeepsItsModeAndGroupAndALinkIsNotFollowed) {
+TEST(ConversionFaults, ReplacedOutputKeepsItsModeOwnerAndGroupAndALinkIsNotFollowed) {
   TempDir in, out, elsewhere;
   const Bytes pcm = MakePcm(300);
   const std::string input = in / "031.PCM";
@@ -190,12 +190,13 @@ TEST(ConversionFaults, ReplacedOutputKeepsItsModeAndGroupAndALinkIsNotFollowed) 
   const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                          fs::perms::group_write;
   fs::permissions(out / "031.wav", mode);
-  ASSERT_EQ(::chown((out / "031.wav").c_str(), static_cast<uid_t>(-1), 65534), 0);
+  ASSERT_EQ(::chown((out / "031.wav").c_str(), 65534, 65534), 0);
   RunConversion({input, out.Folder(), okWav, "16"});
   struct stat st;
   ASSERT_EQ(::stat((out / "031.wav").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0660u);
   EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_uid, ::geteuid() == 0 ? 65534u : ::geteuid());  // only root may give it back
   EXPECT_EQ(ReadBytes(out / "031.wav").size(), 44u + 150u);
 
   // A planted link cannot aim the output at another file: the link itself is replaced.
@@ -285,7 +286,7 @@ TEST(ConversionFaults, ASignalMidwayLeavesTheEarlierOutputAndNothingElse) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       SetUnnamedTemporaryOutputs(c.unnamed);
-      RemoveTemporaryOutputOnSignals();
+      SetUpSignalsForOutputs();
       try {
         RunConversion({input, out.Folder(), okWav, "16"});
       } catch (...) {

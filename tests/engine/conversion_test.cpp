@@ -4,6 +4,7 @@
 
 #include "convert/wav_header.h"
 #include "platform/busy_cursor.h"
+#include "platform/file.h"
 #include "test_support.h"
 
 namespace pcm::test {
@@ -166,6 +167,19 @@ TEST_F(ConversionTest, WavTooLargeForItsHeaderIsRefusedBeforeWriting) {
   fs::resize_file(input, 2 * (MaxWavDataSize + 1));
   ExpectInOutError([&] { Convert(input, out_.Folder(), okWav); }, 223, "I/O error 223");
   EXPECT_TRUE(Listing(out_.path()).empty());
+}
+
+TEST(FileNamesIn, ListsTheWantedRegularFilesOnly) {
+  TempDir dir;
+  for (const char* name : {"a.pcm", "B.PCM", "notes.txt"}) WriteBytes(dir / name, {1});
+  fs::create_directory(dir / "folder.pcm");
+  std::vector<std::string> names = FileNamesIn(dir.path().string(), [](const std::string& name) {
+    return name.size() > 4 && (name.ends_with(".pcm") || name.ends_with(".PCM"));
+  });
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.PCM", "a.pcm"}));
+  ExpectInOutError([&] { FileNamesIn(dir / "missing", [](const std::string&) { return true; }); },
+                   3, "Invalid filename");
 }
 
 }  // namespace

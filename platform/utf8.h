@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace pcm {
+
+// The length of the well-formed UTF-8 sequence (shortest form, no surrogate, at most U+10FFFF)
+// that starts at text[at], or 0 when none does.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
+// Whether all of text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace pcm
