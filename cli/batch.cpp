@@ -68,7 +68,7 @@ std::string RunConflict(const std::string& output, const IdentitySet& inputs,
   const auto id = IdentityOf(output);
   if (!id) return {};
   if (inputs.count(*id)) {
-    return InOutErrorMessage(ErrorCode::SharingViolation) + " (" + output +
+    return InOutErrorMessage(FileErrorCode::SharingViolation) + " (" + output +
            " is also an input of this run)";
   }
   if (written.count(*id)) return output + " was already written by this run; not overwritten";

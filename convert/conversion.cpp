@@ -61,12 +61,12 @@ void RunConversion(const TConversionRequest& request) {
   const std::int64_t inputSize = input.Size();
   if (request.Kind == okWav) {
     if (inputSize / 2 > MaxWavDataSize) {
-      throw EInOutError(ErrorCode::FileTooLarge, request.InputPath);
+      throw EInOutError(FileErrorCode::FileTooLarge, request.InputPath);
     }
     FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
   }
   // Replacing the output must never replace the input, whatever links lead to it.
-  if (input.IsSameFileAs(outputPath)) throw EInOutError(ErrorCode::SharingViolation, outputPath);
+  if (input.IsSameFileAs(outputPath)) throw EInOutError(FileErrorCode::SharingViolation, outputPath);
 
   ReplacingOutputFile output(outputPath);
   ByteSink sink(output);

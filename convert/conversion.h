@@ -1,5 +1,8 @@
 #pragma once
 
+// Naming: see Conventions in the README. TConversionRequest, TOutputKind, okRaw/okWav and the
+// engine's functions keep the program's own names and fields; the rest is Google style.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

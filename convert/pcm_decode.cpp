@@ -24,7 +24,7 @@ void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kReadSize));
     const std::size_t n = source.Read(in.get(), want);
     // Read returns short only at the end of the file: the file shrank after its size was taken.
-    if (n != want) throw EInOutError(ErrorCode::ReadBeyondEndOfFile, source.Path());
+    if (n != want) throw EInOutError(FileErrorCode::ReadBeyondEndOfFile, source.Path());
     sink.Append(out.get(), DecodeSamples(in.get(), n, out.get()));
     left -= static_cast<std::int64_t>(n);
   }

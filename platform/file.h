@@ -8,8 +8,8 @@
 #include <vector>
 
 // Files as the conversion needs them. Paths are UTF-8. Every failure raises EInOutError with a
-// Windows file-system code and the path concerned; both classes release their handle on every
-// path out.
+// Windows file-system code (or, for a POSIX error with no Windows match, 100000 + errno) and the
+// path concerned; both classes release their handle on every path out.
 namespace pcm {
 
 // Raises EInOutError unless path names an existing regular file, without opening it: 2 for
@@ -92,13 +92,6 @@ class ReplacingOutputFile {
   bool open_ = false;
   bool committed_ = false;
 };
-
-// The name of the attempt-th candidate temporary file for path: in the same folder, so that
-// the final move never crosses file systems, and short, so that it fits wherever path does.
-std::string TempPathFor(const std::string& path, unsigned attempt);
-
-// How many names TempPathFor offers before a create gives up.
-inline constexpr unsigned kTempAttempts = 100;
 
 // Called once by each program at start. Where the system gives a temporary file a name while
 // it is written (no unnamed files on that file system), SIGINT, SIGTERM and SIGHUP remove it and

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "file.h"
+#include "file_backend.h"
 #include "paths.h"
 
 namespace pcm {
@@ -11,6 +12,8 @@ namespace pcm {
 namespace {
 std::atomic<bool> unnamedTemporaryOutputs{true};
 }
+
+namespace backend {
 
 std::string TempPathFor(const std::string& path, unsigned attempt) {
   static const std::uint32_t seed = [] {
@@ -22,6 +25,39 @@ std::string TempPathFor(const std::string& path, unsigned attempt) {
   std::snprintf(name, sizeof name, ".pcmconv-%08x.tmp",
                 static_cast<unsigned>(seed + attempt * 2654435761u));
   return ExtractFilePath(path) + name;
+}
+
+std::string CreateTempBeside(const std::string& path,
+                             const std::function<bool(const std::string&)>& create,
+                             const std::function<void()>& raiseTaken) {
+  for (unsigned attempt = 0; attempt < kTempAttempts; ++attempt) {
+    std::string candidate = TempPathFor(path, attempt);
+    if (create(candidate)) return candidate;
+  }
+  raiseTaken();
+  return {};  // raiseTaken does not return
+}
+
+}  // namespace backend
+
+InputFile::~InputFile() {
+  Close();
+}
+
+void InputFile::Close() noexcept {
+  if (open_) backend::CloseQuietly(handle_);
+  open_ = false;
+}
+
+ReplacingOutputFile::~ReplacingOutputFile() {
+  Discard();
+}
+
+void ReplacingOutputFile::Discard() noexcept {
+  if (committed_) return;
+  if (open_) backend::CloseQuietly(handle_);
+  open_ = false;
+  if (!temp_path_.empty()) backend::RemoveTempQuietly(temp_path_);
 }
 
 void SetUnnamedTemporaryOutputs(bool allowed) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "file.h"
+#include "file_backend.h"
 #include "in_out_error.h"
 #include "os_error_map.h"
 #include "paths.h"
@@ -109,9 +110,9 @@ Earlier CheckReplaceable(const std::string& path) {
     if (errno == ENOENT) return {};
     RaiseErrno(FileOp::CreateOutput, path);
   }
-  if (S_ISDIR(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path);
+  if (S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::AccessDenied, path);
   if (!S_ISREG(st.st_mode)) return {};
-  if ((st.st_mode & 0222) == 0) throw EInOutError(ErrorCode::AccessDenied, path);
+  if ((st.st_mode & 0222) == 0) throw EInOutError(FileErrorCode::AccessDenied, path);
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     RaiseErrno(FileOp::CreateOutput, path);
   }
@@ -139,12 +140,25 @@ bool RefusesUnnamed(int err) {
 
 }  // namespace
 
+namespace backend {
+
+void CloseQuietly(std::intptr_t handle) noexcept {
+  ::close(Fd(handle));
+}
+
+void RemoveTempQuietly(const std::string& path) noexcept {
+  ::unlink(path.c_str());
+  WithdrawTemp(path);
+}
+
+}  // namespace backend
+
 void RequireExistingFile(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     // A folder, FIFO, socket or device is no file to convert: refused before any open could
     // wait on it.
-    if (!S_ISREG(st.st_mode)) throw EInOutError(ErrorCode::FileNotFound, path);
+    if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::FileNotFound, path);
     return;
   }
   if (errno == ENOENT) {
@@ -152,7 +166,8 @@ void RequireExistingFile(const std::string& path) {
     struct stat folder;
     const bool folderThere =
         ::stat(FolderOrDot(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
-    throw EInOutError(folderThere ? ErrorCode::FileNotFound : ErrorCode::PathNotFound, path);
+    throw EInOutError(folderThere ? FileErrorCode::FileNotFound : FileErrorCode::PathNotFound,
+                      path);
   }
   RaiseErrno(FileOp::OpenInput, path);
 }
@@ -195,21 +210,12 @@ InputFile::InputFile(const std::string& path, Sharing) : path_(path) {
   FdGuard guard(raw);
   struct stat st;
   if (::fstat(raw, &st) != 0) RaiseErrno(FileOp::OpenInput, path);
-  if (!S_ISREG(st.st_mode)) throw EInOutError(ErrorCode::FileNotFound, path);
+  if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::FileNotFound, path);
 #ifdef POSIX_FADV_SEQUENTIAL
   ::posix_fadvise(raw, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
   handle_ = guard.Release();
   open_ = true;
-}
-
-InputFile::~InputFile() {
-  Close();
-}
-
-void InputFile::Close() noexcept {
-  if (open_) ::close(Fd(handle_));
-  open_ = false;
 }
 
 std::int64_t InputFile::Size() const {
@@ -244,16 +250,18 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(
   const Earlier earlier = CheckReplaceable(path);
   int fd = OpenUnnamed(FolderOrDot(path));
   if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::CreateOutput, path);
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    const std::string candidate = TempPathFor(path, attempt);
-    const SignalsHeld held;
-    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      temp_path_ = candidate;
-      PublishTemp(temp_path_);
-    } else if (errno != EEXIST || attempt + 1 == kTempAttempts) {
-      RaiseErrno(FileOp::CreateOutput, path);
-    }
+  if (fd < 0) {
+    const SignalsHeld held;  // until the handler knows the name
+    temp_path_ = backend::CreateTempBeside(
+        path,
+        [&](const std::string& candidate) {
+          fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+          if (fd >= 0) return true;
+          if (errno != EEXIST) RaiseErrno(FileOp::CreateOutput, path);
+          return false;
+        },
+        [&] { RaiseErrno(FileOp::CreateOutput, path); });
+    PublishTemp(temp_path_);
   }
   handle_ = fd;
   open_ = true;
@@ -264,20 +272,6 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(
       (void)::fchown(fd, static_cast<uid_t>(-1), earlier.group);
     }
     (void)::fchmod(fd, earlier.mode & 0777);
-  }
-}
-
-ReplacingOutputFile::~ReplacingOutputFile() {
-  Discard();
-}
-
-void ReplacingOutputFile::Discard() noexcept {
-  if (committed_) return;
-  if (open_) ::close(Fd(handle_));
-  open_ = false;
-  if (!temp_path_.empty()) {
-    ::unlink(temp_path_.c_str());
-    WithdrawTemp(temp_path_);
   }
 }
 
@@ -319,15 +313,15 @@ void ReplacingOutputFile::Commit() {
     }
     if (errno != EEXIST) RaiseErrno(FileOp::Replace, final_path_);
     // Else a name beside it for the rename, which alone replaces an earlier file in one step.
-    for (unsigned attempt = 0; temp_path_.empty(); ++attempt) {
-      const std::string candidate = TempPathFor(final_path_, attempt);
-      if (link(candidate)) {
-        temp_path_ = candidate;
-        PublishTemp(temp_path_);
-      } else if (errno != EEXIST || attempt + 1 == kTempAttempts) {
-        RaiseErrno(FileOp::Replace, final_path_);
-      }
-    }
+    temp_path_ = backend::CreateTempBeside(
+        final_path_,
+        [&](const std::string& candidate) {
+          if (link(candidate)) return true;
+          if (errno != EEXIST) RaiseErrno(FileOp::Replace, final_path_);
+          return false;
+        },
+        [&] { RaiseErrno(FileOp::Replace, final_path_); });
+    PublishTemp(temp_path_);
   }
   open_ = false;
   if (::close(fd) != 0) RaiseErrno(FileOp::Write, final_path_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file.h"
+#include "file_backend.h"
 #include "in_out_error.h"
 
 namespace pcm {
@@ -88,11 +89,27 @@ bool RenameByHandle(HANDLE h, const std::wstring& target) {
 
 }  // namespace
 
+namespace backend {
+
+void CloseQuietly(std::intptr_t handle) noexcept {
+  ::CloseHandle(H(handle));
+}
+
+void RemoveTempQuietly(const std::string& path) noexcept {
+  // A name that cannot be made wide was never created.
+  try {
+    ::DeleteFileW(Wide(path).c_str());
+  } catch (...) {
+  }
+}
+
+}  // namespace backend
+
 void RequireExistingFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
-    throw EInOutError(ErrorCode::FileNotFound, path);
+    throw EInOutError(FileErrorCode::FileNotFound, path);
   }
 }
 
@@ -142,19 +159,10 @@ InputFile::InputFile(const std::string& path, Sharing sharing) : path_(path) {
   // A device name (NUL, COM1) or a pipe is no file to convert.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
     ::CloseHandle(h);
-    throw EInOutError(ErrorCode::FileNotFound, path);
+    throw EInOutError(FileErrorCode::FileNotFound, path);
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
   open_ = true;
-}
-
-InputFile::~InputFile() {
-  Close();
-}
-
-void InputFile::Close() noexcept {
-  if (open_) ::CloseHandle(H(handle_));
-  open_ = false;
 }
 
 std::int64_t InputFile::Size() const {
@@ -182,35 +190,22 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(path) {
   CheckReplaceable(path);
-  for (unsigned attempt = 0;; ++attempt) {
-    const std::string candidate = TempPathFor(path, attempt);
-    const HANDLE h = ::CreateFileW(Wide(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      temp_path_ = candidate;
-      handle_ = reinterpret_cast<std::intptr_t>(h);
-      open_ = true;
-      // Until Commit, the file goes with the process however it ends; where the file system
-      // cannot mark it, Discard still removes it on every ordinary way out.
-      MarkForDeletion(h, true);
-      return;
-    }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS || attempt + 1 == kTempAttempts) {
-      throw EInOutError(static_cast<int>(error), path);
-    }
-  }
-}
-
-ReplacingOutputFile::~ReplacingOutputFile() {
-  Discard();
-}
-
-void ReplacingOutputFile::Discard() noexcept {
-  if (committed_) return;
-  if (open_) ::CloseHandle(H(handle_));
-  open_ = false;
-  ::DeleteFileW(Wide(temp_path_).c_str());
+  HANDLE h = INVALID_HANDLE_VALUE;
+  temp_path_ = backend::CreateTempBeside(
+      path,
+      [&](const std::string& candidate) {
+        h = ::CreateFileW(Wide(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return true;
+        if (::GetLastError() != ERROR_FILE_EXISTS) RaiseLastError(path);
+        return false;
+      },
+      [&] { throw EInOutError(ERROR_FILE_EXISTS, path); });
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  open_ = true;
+  // Until Commit, the file goes with the process however it ends; where the file system
+  // cannot mark it, Discard still removes it on every ordinary way out.
+  MarkForDeletion(h, true);
 }
 
 void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {

@@ -3,20 +3,21 @@
 namespace pcm {
 
 std::string InOutErrorMessage(int code) {
+  namespace C = FileErrorCode;
   switch (code) {
-    case 2:
+    case C::FileNotFound:
       return "File not found";
-    case 3:
+    case C::PathNotFound:
       return "Invalid filename";
-    case 4:
+    case C::TooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case C::AccessDenied:
       return "File access denied";
-    case 100:
+    case C::ReadBeyondEndOfFile:
       return "Read beyond end of file";
-    case 101:
+    case C::ShortWrite:
       return "Disk full";
-    case 106:
+    case C::InvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);

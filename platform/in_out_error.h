@@ -6,23 +6,26 @@
 
 namespace pcm {
 
-// Windows file-system codes; every backend reports its failures in these terms so that the
-// messages read the same on every system.
-namespace ErrorCode {
+// The codes an EInOutError carries: Windows file-system codes on every system, so that the
+// messages read the same everywhere, and the runtime's own codes for what no system call
+// reports. A POSIX error with no Windows match is PosixBase + errno.
+namespace FileErrorCode {
 inline constexpr int FileNotFound = 2;
-inline constexpr int PathNotFound = 3;
+inline constexpr int PathNotFound = 3;  // a missing folder; its message reads "Invalid filename"
 inline constexpr int TooManyOpenFiles = 4;
 inline constexpr int AccessDenied = 5;
 inline constexpr int ReadFault = 23;  // ERROR_CRC: the medium gave bad data
 inline constexpr int WriteFault = 29;
 inline constexpr int SharingViolation = 32;
-inline constexpr int ReadBeyondEndOfFile = 100;  // the runtime's own: a file ended early
-inline constexpr int DiskFull = 112;
+inline constexpr int DiskFull = 112;  // the system's; read in the "I/O error" form
 inline constexpr int FilenameTooLong = 206;
 inline constexpr int FileTooLarge = 223;
-// POSIX errors with no Windows equivalent: this base plus errno, so the number stays readable.
+// The runtime's own.
+inline constexpr int ReadBeyondEndOfFile = 100;  // a file ended before its size
+inline constexpr int ShortWrite = 101;           // "Disk full"
+inline constexpr int InvalidNumericInput = 106;
 inline constexpr int PosixBase = 100000;
-}  // namespace ErrorCode
+}  // namespace FileErrorCode
 
 // The one table of user-facing texts for file error codes.
 std::string InOutErrorMessage(int code);

@@ -9,37 +9,37 @@ namespace pcm {
 int WindowsCodeFromErrno(int err, FileOp op) {
   switch (err) {
     case ENOENT:
-      return op == FileOp::OpenInput ? ErrorCode::FileNotFound : ErrorCode::PathNotFound;
+      return op == FileOp::OpenInput ? FileErrorCode::FileNotFound : FileErrorCode::PathNotFound;
     case ENOTDIR:
-      return ErrorCode::PathNotFound;
+      return FileErrorCode::PathNotFound;
     case EMFILE:
     case ENFILE:
-      return ErrorCode::TooManyOpenFiles;
+      return FileErrorCode::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-      return ErrorCode::AccessDenied;
+      return FileErrorCode::AccessDenied;
 #ifdef ETXTBSY
     case ETXTBSY:
 #endif
     case EBUSY:
-      return ErrorCode::SharingViolation;
+      return FileErrorCode::SharingViolation;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return ErrorCode::DiskFull;
+      return FileErrorCode::DiskFull;
     case EIO:
       return op == FileOp::Read || op == FileOp::OpenInput || op == FileOp::ListFolder
-                 ? ErrorCode::ReadFault
-                 : ErrorCode::WriteFault;
+                 ? FileErrorCode::ReadFault
+                 : FileErrorCode::WriteFault;
     case ENAMETOOLONG:
-      return ErrorCode::FilenameTooLong;
+      return FileErrorCode::FilenameTooLong;
     case EFBIG:
-      return ErrorCode::FileTooLarge;
+      return FileErrorCode::FileTooLarge;
     default:
-      return ErrorCode::PosixBase + err;
+      return FileErrorCode::PosixBase + err;
   }
 }
 

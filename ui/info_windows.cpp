@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "error_report.h"
+
 namespace {
 
 // A text shipped in the resources, without the newline that ends its last line.
@@ -22,7 +24,7 @@ Tfrm_About::Tfrm_About(QWidget* owner, double pixelsPerInch) : ClassicDialog(own
 }
 
 void Tfrm_About::pb_ExitClick() {
-  close();
+  RunHandler(this, [this] { close(); });
 }
 
 Tfrm_List::Tfrm_List(QWidget* owner, double pixelsPerInch) : ClassicDialog(owner) {

@@ -37,6 +37,7 @@ class InfoWindowsTest : public QObject {
 
  private slots:
   void initTestCase() { InitApplication(); }
+  void init() { FailOnBrokenConnections(); }
 
   void fileListFollowsTheCdsGroups() {
     const QStringList lines = ResourceLines(":/file_list.txt");

@@ -1,4 +1,3 @@
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCompleter>
 #include <QFile>
@@ -10,7 +9,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +89,8 @@ class MainWindowTest : public QObject {
     WriteAll(In("001.PCM"), kPcm);
     WriteAll(In("002.PCM"), kPcm);
   }
+
+  void init() { FailOnBrokenConnections(); }
 
   void cleanup() {
     QDir(dir_.filePath("out")).removeRecursively();

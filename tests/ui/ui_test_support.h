@@ -3,11 +3,47 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
+#include <QRegularExpression>
+#include <QTest>
 #include <functional>
 
-// Answers the next application-modal message box as a user would, after noting what it said.
-class MessageBoxAnswerer : public QObject {
+// A layout binds its events to handlers by name, so a mistyped name shows only as this
+// warning when the window is made: it fails the test instead. Call from each suite's init().
+inline void FailOnBrokenConnections() {
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("No such (slot|signal)")));
+}
+
+// Calls onShown with each modal window as it is shown, from inside the modal showing (a show
+// comes before its event loop runs, and only that loop can be ended).
+class ModalWatcher : public QObject {
+ public:
+  explicit ModalWatcher(std::function<void(QWidget*)> onShown) : onShown_(std::move(onShown)) {
+    qApp->installEventFilter(this);
+  }
+  ~ModalWatcher() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->isWindow() && window->isModal()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown = QPointer<QWidget>(window)] {
+              if (shown && shown->isVisible()) onShown_(shown);
+            },
+            Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> onShown_;
+};
+
+// Answers every message box shown while it lives as a user would, after noting what it said.
+class MessageBoxAnswerer {
  public:
   struct Seen {
     QString title, text;
@@ -17,44 +53,39 @@ class MessageBoxAnswerer : public QObject {
     int count = 0;
   };
 
-  MessageBoxAnswerer() {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      seen.title = box->windowTitle();
-      seen.text = box->text();
-      seen.icon = box->icon();
-      seen.cursorBusy = QApplication::overrideCursor() != nullptr;
-      seen.width = box->width();
-      ++seen.count;
-      box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
-    });
-    timer_.start(10);
-  }
+  MessageBoxAnswerer()
+      : watcher_([this](QWidget* window) {
+          auto* box = qobject_cast<QMessageBox*>(window);
+          if (!box) return;
+          seen.title = box->windowTitle();
+          seen.text = box->text();
+          seen.icon = box->icon();
+          seen.cursorBusy = QApplication::overrideCursor() != nullptr;
+          seen.width = box->width();
+          ++seen.count;
+          box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
+        }) {}
 
   Seen seen;
 
  private:
-  QTimer timer_;
+  ModalWatcher watcher_;
 };
 
-// Runs act once on the next application-modal window, while its modal showing runs; act must
-// end that showing.
-class WhenModal : public QObject {
+// Runs act once, on the next modal window shown, while its modal showing runs; act must end
+// that showing.
+class WhenModal {
  public:
-  explicit WhenModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || done_) return;
-      done_ = true;
-      act_(modal);
-    });
-    timer_.start(10);
-  }
+  explicit WhenModal(std::function<void(QWidget*)> act)
+      : act_(std::move(act)), watcher_([this](QWidget* window) {
+          if (done_) return;
+          done_ = true;
+          act_(window);
+        }) {}
   bool ran() const { return done_; }
 
  private:
   std::function<void(QWidget*)> act_;
-  QTimer timer_;
   bool done_ = false;
+  ModalWatcher watcher_;
 };

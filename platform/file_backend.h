@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Between the shared file policy (file_common.cpp) and the two backends: the policy decides
+// names, attempts and the order of closing and removing; a backend makes only the system calls.
+namespace pcm::backend {
+
+// How many names a temporary file is offered before its creation gives up.
+inline constexpr unsigned kTempAttempts = 100;
+
+// The name of the attempt-th candidate temporary file for path: in the same folder, so that
+// the final move never crosses file systems, and short, so that it fits wherever path does.
+std::string TempPathFor(const std::string& path, unsigned attempt);
+
+// Offers create the candidate names beside path in turn and returns the one it made. create
+// returns false when the name is taken and raises on any other failure; when every name is
+// taken, raiseTaken raises the backend's own error for that.
+std::string CreateTempBeside(const std::string& path,
+                             const std::function<bool(const std::string&)>& create,
+                             const std::function<void()>& raiseTaken);
+
+// The backend's part of giving up a file: close a handle, remove a temporary file by name.
+// Neither reports failure: they run on the way out of another error.
+void CloseQuietly(std::intptr_t handle) noexcept;
+void RemoveTempQuietly(const std::string& path) noexcept;
+
+}  // namespace pcm::backend
