@@ -66,7 +66,8 @@ void RunConversion(const TConversionRequest& request) {
     FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
   }
   // Replacing the output must never replace the input, whatever links lead to it.
-  if (input.IsSameFileAs(outputPath)) throw EInOutError(FileErrorCode::SharingViolation, outputPath);
+  if (input.IsSameFileAs(outputPath))
+    throw EInOutError(FileErrorCode::SharingViolation, outputPath);
 
   ReplacingOutputFile output(outputPath);
   ByteSink sink(output);
