@@ -1,9 +1,10 @@
+# shellcheck shell=bash
 # Sourced by the benchmarks: builds the release tree, and gives a fresh work folder and timing.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
-bash scripts/setup.sh
-bash scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+setup bench
+build_release
+# shellcheck disable=SC2034  # read by the benchmarks that source this
 runs=${RUNS:-7}
 
 # bench_work NAME: an empty work folder with an empty out/ in it.

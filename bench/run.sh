@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times one WAV conversion of a generated 256 MiB PCM file against cp and sox of the same file,
 # side by side (median of RUNS each), and the converter's peak memory for 256 MiB and 1 MiB.
+# shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 convert="$root/build-release/bench/convert_once"
 

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# Installs the .deb into a fresh, minimal Debian 12 (debootstrap, from this machine's own apt
-# mirror) and starts both programs there: proves the package declares all it needs.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-deb=$(bash scripts/package.sh | tail -n 1)
-command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
+# check-package-fresh.sh [DEB]: installs the .deb (built first when none is given) into a fresh,
+# minimal Debian 12 (debootstrap, from this machine's own apt mirror) and starts both programs
+# there: proves the package declares all it needs.
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+if [ $# -gt 0 ]; then
+  deb=$(given_path "$1")
+  setup fresh
+else
+  setup package fresh
+  build_release
+  deb=$(pack_release)
+fi
 
 # The first Debian archive this machine's apt is set up with.
-sources=$(ls /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
-  2>/dev/null || true)
-mirror=$(awk '($1 == "URIs:" || $1 == "deb") && $2 ~ /debian/ { print $2; exit }' $sources || true)
-[ -n "$mirror" ] || { echo "check: no Debian archive in this machine's apt sources" >&2; exit 1; }
+sources=()
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] && sources+=("$f")
+done
+mirror=""
+[ ${#sources[@]} -eq 0 ] ||
+  mirror=$(awk '($1 == "URIs:" || $1 == "deb") && $2 ~ /debian/ { print $2; exit }' "${sources[@]}")
+[ -n "$mirror" ] || fail "no Debian archive in this machine's apt sources"
 target="$root/build-release/fresh-bookworm"
 rm -rf "$target"
-echo "check: debootstrap into $target"
+echo "$me: debootstrap into $target"
 debootstrap --variant=minbase bookworm "$target" "$mirror" >/dev/null
 
 cleanup() { umount -l "$target/proc" "$target/dev" 2>/dev/null || true; }
@@ -31,7 +41,5 @@ in_fresh apt-get install -y -qq xvfb xauth >/dev/null  # only to give the window
 in_fresh pcm2wav --version
 head -c 1000 /dev/urandom >"$target/tmp/001.PCM"
 in_fresh pcm2wav --output /tmp /tmp/001.PCM
-status=0
-in_fresh xvfb-run -a timeout 5 pcmconvert || status=$?
-[ "$status" -eq 124 ] || { echo "check: the window did not keep running (status $status)" >&2; exit 1; }
-echo "check: both programs run on a fresh Debian 12 with only the package's dependencies"
+keeps_running 5 in_fresh xvfb-run -a pcmconvert
+echo "$me: both programs run on a fresh Debian 12 with only the package's dependencies"

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the .deb and checks it: its files in the standard places, its declared dependencies,
-# and both programs starting from the unpacked package.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-deb=$(bash scripts/package.sh | tail -n 1)
+# check-package.sh [DEB]: checks the .deb (built first when none is given): its files in the
+# standard places, its declared dependencies, and both programs starting from the unpacked package.
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+if [ $# -gt 0 ]; then
+  deb=$(given_path "$1")
+else
+  setup package
+  build_release
+  deb=$(pack_release)
+fi
 
-fail() { echo "package: $*" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 for f in usr/bin/pcmconvert usr/bin/pcm2wav usr/share/applications/pcmconvert.desktop \
          usr/share/icons/hicolor/32x32/apps/pcmconvert.png usr/share/man/man1/pcm2wav.1.gz; do
@@ -21,7 +25,5 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 "$unpacked/usr/bin/pcm2wav" --version | grep -q '^pcm2wav (pcmconvert) ' || fail "pcm2wav does not run"
-status=0
-QT_QPA_PLATFORM=offscreen timeout 3 "$unpacked/usr/bin/pcmconvert" || status=$?
-[ "$status" -eq 124 ] || fail "the window did not keep running (status $status)"
-echo "package: $deb checked"
+keeps_running 3 env QT_QPA_PLATFORM=offscreen "$unpacked/usr/bin/pcmconvert"
+echo "$me: $deb checked"

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the window.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-bash scripts/setup.sh
-bash scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
+# Sets up what the window needs, builds, and starts the window.
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+setup run
+build_release
 program="$root/build-release/ui/pcmconvert"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display here; starting the window on a virtual one (xvfb-run). Stop it with Ctrl+C."

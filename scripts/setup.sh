@@ -1,32 +1,78 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12. Quiet and quick when all is there.
+# setup.sh [TASK...]: installs on Debian 12 what the tasks need, all of them when none is named.
+# Quiet and quick when all is there.
+#   run      build the release tree and start the window (scripts/run.sh)
+#   test     every test (scripts/test.sh): the release tree, the package check, the sanitisers,
+#            the Windows builds under Wine, the format and script checks
+#   package  build the .deb (scripts/package.sh, scripts/check-package.sh)
+#   bench    the benchmarks (bench/)
+#   fresh    install the .deb into a fresh Debian 12 (scripts/check-package-fresh.sh)
 set -euo pipefail
+tasks=(run test package bench fresh)
 
-packages=(
-  git cmake make g++ libgtest-dev googletest  # native build and unit tests
-  qt6-base-dev qt6-base-dev-tools             # the window (Qt 6 Widgets, uic, moc, QtTest)
-  fonts-liberation                            # the free stand-in for the layouts' font
-  xvfb xauth                                  # starting the window without a display
-  libcli11-dev                                # the batch converter's option parsing
-  dpkg-dev file                               # the package's library dependencies (CPack needs both)
-  g++-mingw-w64-x86-64 g++-mingw-w64-i686     # Windows builds of the engine
-  wine64 wine                                 # running the Windows tests
-  sox time                                    # the benchmark's reference and its memory figure
-  clang-format                                # the format check
-  strace                                      # signals delivered at an exact system call in tests
-)
+# Each package and the tasks that need it. Every release tree builds the window, pcm2wav and the
+# native tests, so whatever builds it needs what all three need.
+read -r -d '' list <<'END' || true
+cmake                 run test package bench   # the build
+make                  run test package bench
+g++                   run test package bench   # also the sanitisers' runtime (libasan, libubsan)
+qt6-base-dev          run test package bench   # the window: Qt 6 Widgets, moc, QtTest
+qt6-base-dev-tools    run test package bench   # uic for the layouts
+libcli11-dev          run test package bench   # the batch converter's option parsing
+libgtest-dev          run test package bench   # the native tests
+fonts-liberation      run test                 # the free stand-in for the layouts' font
+xvfb                  run                      # starting the window without a display
+xauth                 run
+dpkg-dev              test package             # the package's library dependencies (CPack
+file                  test package             #   needs both)
+googletest            test                     # GoogleTest's source, built for Windows
+g++-mingw-w64-x86-64  test                     # Windows builds of the engine
+g++-mingw-w64-i686    test
+wine64                test                     # running the Windows tests
+wine                  test
+clang-format          test                     # the format check
+shellcheck            test                     # the script check
+git                   test                     # the checks list the tracked files
+strace                test                     # signals delivered at an exact system call
+util-linux            test                     # prlimit: limits on one test run
+sox                   bench                    # the benchmark's reference
+time                  bench                    # the benchmark's memory figure
+debootstrap           fresh                    # the fresh Debian 12
+END
 
+[ $# -gt 0 ] || set -- "${tasks[@]}"
+for t in "$@"; do
+  [[ " ${tasks[*]} " == *" $t "* ]] || { echo "setup: no task '$t' (tasks: ${tasks[*]})" >&2; exit 2; }
+done
+
+wanted=()
+while read -r package needs; do
+  needs=${needs%%#*}
+  for t in "$@"; do
+    if [[ " $needs " == *" $t "* ]]; then
+      wanted+=("$package")
+      break
+    fi
+  done
+done <<<"$list"
+
+# One dpkg-query for the lot keeps the check quick; a package it does not know is missing.
+installed=$(dpkg-query -W -f='${Status} ${Package}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for p in "${wanted[@]}"; do
+  grep -qxF "install ok installed $p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "setup: installing ${missing[*]}"
+echo "setup: installing ${missing[*]} (for: $*)"
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup: root is needed to install packages (run as root or with sudo)" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+# The size up front, from a dry run: on a fresh machine the download takes minutes, without a word.
+{ apt-get install --assume-no "${missing[@]}" </dev/null 2>/dev/null || true; } |
+  { grep -E '^(Need to get|After this operation)' || true; } | sed 's/^/setup: /'
+apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
+echo "setup: done in ${SECONDS} s"

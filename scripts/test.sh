@@ -1,35 +1,40 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs every test: native, sanitised, Windows under Wine, 32-bit build.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-bash scripts/setup.sh
+# Sets everything up, then runs every test: the format and script checks, native, the package,
+# sanitised, Windows under Wine, 32-bit build.
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+setup test
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "format check"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+step "script check"
+# Every script, committed or not yet; -x follows what they source.
+{ git ls-files --cached --others --exclude-standard '*.sh'; echo .ci/run; } | xargs shellcheck -x
+
 step "native build and tests"
-bash scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
+build_release
 ctest --test-dir build-release --output-on-failure -j2
 
 step "the Debian package"
-bash scripts/check-package.sh
+# From the tree just built: packing it builds nothing again.
+bash scripts/check-package.sh "$(pack_release)"
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
-bash scripts/build.sh asan -DCMAKE_BUILD_TYPE=Debug -DPCM_SANITIZE=ON -DPCM_BUILD_BENCH=OFF
+build asan -DCMAKE_BUILD_TYPE=Debug -DPCM_SANITIZE=ON -DPCM_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2
 
 step "Windows 64-bit under Wine"
-bash scripts/build.sh win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DPCM_BUILD_BENCH=OFF
+build win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DPCM_BUILD_BENCH=OFF
 export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir build-win64 --output-on-failure
 
 step "Windows 32-bit (built, not run: this kernel cannot run 32-bit programs)"
-bash scripts/build.sh win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+build win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 ls build-win32/tests/engine/engine_tests.exe build-win32/bench/convert_once.exe >/dev/null
 
 step "all tests passed"

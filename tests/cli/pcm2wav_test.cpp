@@ -244,22 +244,33 @@ TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs far more address space than these limits";
 #else
-  // From too little room to load the program at all to plenty: at every limit between,
-  // wherever the allocation fails (in a conversion, or in listing a folder of many long
-  // names), the program says so and ends with 1. Each run writes into a folder of its own.
+  // From just enough room for the program to start to plenty: at every limit between,
+  // wherever an allocation fails (in a conversion, or in listing a folder of many long
+  // names), the program says so and ends with 1. Below the start the C runtime and the
+  // loader fail on their own, before any of our code runs. Each run writes into a folder of
+  // its own.
   const std::string a = Input("060.PCM", 100);
   fs::create_directory(in_.path() / "cd");
   for (int i = 0; i < 1000; ++i) {
     WriteBytes(in_.path() / "cd" / (std::to_string(i) + std::string(200, 'x') + ".pcm"), {});
   }
+  auto limit = [](int kib) {
+    return std::vector<std::string>{"prlimit", "--as=" + std::to_string(kib * 1024)};
+  };
+  int starts = 0;
+  for (int kib = 2000; kib <= 20000 && !starts; kib += 100) {
+    if (Pcm2wav({"--version"}, in_.path(), limit(kib)).exit == 0) starts = kib;
+  }
+  ASSERT_GT(starts, 0) << "the program did not start under any limit";
   int reported = 0, converted = 0;
-  for (int kib = 4000; kib <= 10000; kib += 100) {
+  // A margin above the start, for the address space layout that varies from run to run.
+  for (int kib = starts + 300; kib <= starts + 4000; kib += 100) {
     const TempDir out;
     const Result run =
         Pcm2wav({"--raw", "--quiet", "--output", out.Folder(), a, (in_.path() / "cd").string()},
-                in_.path(), {"prlimit", "--as=" + std::to_string(kib * 1024)});
+                in_.path(), limit(kib));
     SCOPED_TRACE(std::to_string(kib) + " KiB: " + run.err);
-    EXPECT_TRUE(run.exit == 0 || run.exit == 1 || run.exit == 127) << run.exit;
+    EXPECT_TRUE(run.exit == 0 || run.exit == 1) << run.exit;
     if (run.exit == 1) {
       EXPECT_EQ(run.err, "pcm2wav: out of memory.\n");
       ++reported;

@@ -1,0 +1,51 @@
+# shellcheck shell=bash
+# Sourced by the scripts and the benchmarks: works from the project root and gives the set-up,
+# the builds, the package and the check that the window keeps running.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+started_in=$PWD
+cd "$root"
+# The prefix of this script's messages: its own name.
+me=$(basename "$0" .sh)
+
+fail() {
+  echo "$me: $*" >&2
+  exit 1
+}
+
+# given_path PATH: a path from the command line, which was relative to where the script started.
+given_path() { (cd "$started_in" && realpath -e -- "$1"); }
+
+# setup TASK...: installs what the tasks need (run, test, package, bench, fresh; see setup.sh).
+setup() { bash "$root/scripts/setup.sh" "$@"; }
+
+# build NAME [cmake options...]: configures and builds build-NAME, with the build's own progress
+# shown: a first build takes minutes.
+build() {
+  local name=$1
+  shift
+  echo "build: build-$name"
+  cmake -S "$root" -B "$root/build-$name" -Wno-dev "$@"
+  cmake --build "$root/build-$name" -j2 -- --no-print-directory
+}
+
+# The tree that the window, pcm2wav, the package, the native tests and the benchmarks come from.
+build_release() { build release -DCMAKE_BUILD_TYPE=Release; }
+
+# pack_release: packs the built release tree into build-release/package/ and prints the .deb's
+# path, relative to the root.
+pack_release() {
+  rm -rf build-release/package
+  cpack --config build-release/CPackConfig.cmake -B build-release/package >/dev/null
+  ls build-release/package/*.deb
+}
+
+# keeps_running SECONDS [LAUNCHER...] PROGRAM: starts the window PROGRAM through LAUNCHER (env,
+# a chroot, a virtual display) and fails unless it is still up after SECONDS, when timeout ends it
+# (status 124): a window that cannot start exits at once, whatever it prints.
+keeps_running() {
+  local seconds=$1 program=${!#} status=0
+  local launcher=("${@:2:$#-2}")
+  "${launcher[@]}" timeout "$seconds" "$program" || status=$?
+  [ "$status" -eq 124 ] || fail "the window did not keep running (status $status)"
+}
