@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "file.h"
@@ -131,23 +132,20 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   std::wstring pattern = Wide(folder);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
-  const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) RaiseLastError(folder);
+  struct FindCloser {
+    void operator()(HANDLE search) const { ::FindClose(search); }
+  };
+  const HANDLE first = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                          FindExSearchNameMatch, nullptr, 0);
+  if (first == INVALID_HANDLE_VALUE) RaiseLastError(folder);
+  const std::unique_ptr<void, FindCloser> search(first);
   std::vector<std::string> names;
-  try {
-    do {
-      if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-      const std::string name = Utf8(found.cFileName);
-      if (wanted(name)) names.push_back(name);
-    } while (::FindNextFileW(search, &found));
-  } catch (...) {
-    ::FindClose(search);
-    throw;
-  }
-  const DWORD error = ::GetLastError();
-  ::FindClose(search);
-  if (error != ERROR_NO_MORE_FILES) throw EInOutError(static_cast<int>(error), folder);
+  do {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+    const std::string name = Utf8(found.cFileName);
+    if (wanted(name)) names.push_back(name);
+  } while (::FindNextFileW(search.get(), &found));
+  if (::GetLastError() != ERROR_NO_MORE_FILES) RaiseLastError(folder);
   return names;
 }
 
