@@ -11,7 +11,8 @@
 #include <new>
 #include <string>
 
-#include "batch.h"
+#include "batch/batch.h"
+#include "batch/batch_text.h"
 #include "console_text.h"
 #include "platform/file.h"
 #include "platform/int_parse.h"
@@ -40,8 +41,9 @@ class ConsoleReport : public pcm::batch::BatchReport {
 
   void Failed(const std::string& path, const std::string& message) override {
     ClearProgress();
-    std::fprintf(stderr, "pcm2wav: %s: %s.\n", EscapeControlCharacters(path).c_str(),
-                 EscapeControlCharacters(message).c_str());
+    const std::string line =
+        pcm::batch::FailureLine(EscapeControlCharacters(path), EscapeControlCharacters(message));
+    std::fprintf(stderr, "pcm2wav: %s\n", line.c_str());
   }
 
  private:
@@ -131,7 +133,7 @@ int Run(int argc, char** argv) {
     pcm::batch::RunBatch(inputs, {raw ? pcm::okRaw : pcm::okWav, rate, output}, report, totals);
   }
   if (!quiet) {
-    std::printf("%d converted, %d failed, %ju bytes written\n", totals.Converted, totals.Failed,
+    std::printf("%s, %ju bytes written\n", pcm::batch::CountsText(totals).c_str(),
                 totals.BytesWritten);
   }
   return totals.Failed > 0 ? kExitFailed : 0;

@@ -87,6 +87,10 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
   }
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& input = inputs[i];
+    if (report.StopRequested()) {
+      totals.NotConverted += static_cast<int>(inputs.size() - i);
+      return;
+    }
     report.Starting(i, inputs.size(), input);
     const std::string output = options.OutputFolder + MakeOutputName(input, options.Kind);
     try {

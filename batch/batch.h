@@ -19,6 +19,7 @@ struct BatchOptions {
 struct BatchTotals {
   int Converted = 0;
   int Failed = 0;
+  int NotConverted = 0;  // inputs left out because the run was stopped
   std::uintmax_t BytesWritten = 0;
 };
 
@@ -29,6 +30,9 @@ class BatchReport {
   virtual void Starting(std::size_t done, std::size_t total, const std::string& input) = 0;
   // path is the file that failed: the input, or the output that could not be made.
   virtual void Failed(const std::string& path, const std::string& message) = 0;
+  // Asked before each input: a run stops between files only, so no output is ever left
+  // half-written, and the input shown as being converted is finished first.
+  virtual bool StopRequested() { return false; }
 };
 
 // The files that the arguments name: a folder stands for its files whose names end in ".pcm",
@@ -39,7 +43,7 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
 
 // Converts every input in turn, reporting each failure and going on with the next. An input
 // whose output would replace an input of this run, or an output this run has already written,
-// fails without touching it.
+// fails without touching it. A stop leaves the inputs not yet started unconverted.
 void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
               BatchReport& report, BatchTotals& totals);
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "batch.h"
+
+// The words of a batch, the same in the batch tool and in the windows.
+namespace pcm::batch {
+
+// "3 of 234": the input being converted, counted from one.
+std::string ProgressText(std::size_t done, std::size_t total);
+
+// "N converted, N failed".
+std::string CountsText(const BatchTotals& totals);
+
+// "PATH: message.": one failure, naming the file that failed.
+std::string FailureLine(const std::string& path, const std::string& message);
+
+// What a stopped run left undone, or an empty text when it ran to the end.
+std::string NotConvertedText(const BatchTotals& totals);
+
+}  // namespace pcm::batch
