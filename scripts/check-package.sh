@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # check-package.sh [DEB]: checks the .deb (built first when none is given): its files in the
-# standard places, its declared dependencies, and both programs starting from the unpacked package.
+# standard places, its declared dependencies, both programs starting from the unpacked package,
+# and its desktop entry.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 if [ $# -gt 0 ]; then
@@ -26,4 +27,8 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 "$unpacked/usr/bin/pcm2wav" --version | grep -q '^pcm2wav (pcmconvert) ' || fail "pcm2wav does not run"
 keeps_running 3 env QT_QPA_PLATFORM=offscreen "$unpacked/usr/bin/pcmconvert"
+desktop-file-validate "$unpacked/usr/share/applications/pcmconvert.desktop" ||
+  fail "the desktop entry does not validate"
+grep -qx 'Exec=pcmconvert %F' "$unpacked/usr/share/applications/pcmconvert.desktop" ||
+  fail "the desktop entry does not hand the program its files"
 echo "$me: $deb checked"

@@ -25,6 +25,7 @@ xvfb                  run                      # starting the window without a d
 xauth                 run
 dpkg-dev              test package             # the package's library dependencies (CPack
 file                  test package             #   needs both)
+desktop-file-utils    test package             # the desktop entry's check
 googletest            test                     # GoogleTest's source, built for Windows
 g++-mingw-w64-x86-64  test                     # Windows builds of the engine
 g++-mingw-w64-i686    test

@@ -1,16 +1,17 @@
 #include "error_report.h"
 
 #include <QGridLayout>
-#include <QMessageBox>
 #include <QSpacerItem>
 
 #include "application.h"
 #include "caption_width.h"
 
-void ShowErrorReport(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message + QLatin1Char('.'),
-                  QMessageBox::Ok, parent);
+void ShowReportBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                   const QString& informative, const QString& details) {
+  QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
   box.setWindowModality(Qt::ApplicationModal);
+  box.setInformativeText(informative);
+  box.setDetailedText(details);
   // The box sizes itself to its text and would cut the caption of a short message; a strut
   // across its layout keeps it as wide as the caption needs.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -18,4 +19,8 @@ void ShowErrorReport(QWidget* parent, const QString& message) {
                   grid->columnCount());
   }
   box.exec();
+}
+
+void ShowErrorReport(QWidget* parent, const QString& message) {
+  ShowReportBox(parent, QMessageBox::Critical, message + QLatin1Char('.'));
 }

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <exception>
 #include <utility>
 
 class QWidget;
 
-// Shows message, with a full stop added, in a critical message box captioned with the
-// application title, modal to the whole application, and wide enough to show that caption.
+// A message box in the error report's style: captioned with the application title, modal to
+// the whole application, wide enough to show that caption. informative goes below text;
+// details, when there are any, sit behind the box's details button in a scrollable area.
+void ShowReportBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                   const QString& informative = {}, const QString& details = {});
+
+// Shows message, with a full stop added, in a critical report box.
 void ShowErrorReport(QWidget* parent, const QString& message);
 
 // Runs one event handler; any exception it raises ends in the error report here, so that none

@@ -1,14 +1,44 @@
 #include "frm_main.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
+#include "batch/batch.h"
+#include "batch/batch_text.h"
+#include "batch_progress.h"
 #include "convert/conversion.h"
 #include "error_report.h"
 #include "info_windows.h"
 #include "pcm_file_dialog.h"
+#include "platform/busy_cursor.h"
+#include "platform/file.h"
 #include "platform/paths.h"
+
+namespace {
+
+std::string ToFileName(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// The local files a drag carries, or nothing when it carries anything else (text, a web
+// address): such a drag is refused as a whole.
+QStringList DroppedFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return {};
+    files << url.toLocalFile();
+  }
+  return files;
+}
+
+}  // namespace
 
 Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(parent) {
   setupUi(this);
@@ -16,6 +46,9 @@ Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(pare
   dlg_file = new PcmFileDialog(this);
   runDialog_ = [](QFileDialog& dialog) { return dialog.exec(); };
   SetOutputFieldEnabled(false);
+  setAcceptDrops(true);
+  // A file dropped on the frequency field goes to the window, not into the field as text.
+  df_frequency->setAcceptDrops(false);
 }
 
 bool Tfrm_Main::ChooseFile(QString& path) {
@@ -23,11 +56,28 @@ bool Tfrm_Main::ChooseFile(QString& path) {
   if (runDialog_(*dlg_file) != QDialog::Accepted) return false;
   const QStringList files = dlg_file->selectedFiles();
   if (files.isEmpty()) return false;
-  lastChosen_ = QFileInfo(files.first()).absoluteFilePath();
+  path = TakeChosen(files.first());
+  return true;
+}
+
+QString Tfrm_Main::TakeChosen(const QString& path) {
+  lastChosen_ = QFileInfo(path).absoluteFilePath();
   // As the classic dialog did: the current folder follows the last file chosen, so an empty
   // output folder means the folder of that file.
   QDir::setCurrent(QFileInfo(lastChosen_).absolutePath());
-  path = QDir::toNativeSeparators(lastChosen_);
+  return QDir::toNativeSeparators(lastChosen_);
+}
+
+void Tfrm_Main::SetInput(const QString& nativePath) {
+  dfInput->setText(nativePath);
+  pb_Convert->setEnabled(true);
+  SetOutputFieldEnabled(true);
+}
+
+bool Tfrm_Main::AskOutputFolder() {
+  QString path;
+  if (!ChooseFile(path)) return false;
+  dfOutput->setText(QString::fromStdString(pcm::ExtractFilePath(path.toStdString())));
   return true;
 }
 
@@ -48,19 +98,12 @@ void Tfrm_Main::SetFrequencyRowVisible(bool visible) {
 void Tfrm_Main::btnInputClick() {
   RunHandler(this, [this] {
     QString path;
-    if (!ChooseFile(path)) return;
-    dfInput->setText(path);
-    pb_Convert->setEnabled(true);
-    SetOutputFieldEnabled(true);
+    if (ChooseFile(path)) SetInput(path);
   });
 }
 
 void Tfrm_Main::btnOutputClick() {
-  RunHandler(this, [this] {
-    QString path;
-    if (!ChooseFile(path)) return;
-    dfOutput->setText(QString::fromStdString(pcm::ExtractFilePath(path.toStdString())));
-  });
+  RunHandler(this, [this] { AskOutputFolder(); });
 }
 
 void Tfrm_Main::rb_RAWClick(bool checked) {
@@ -117,4 +160,63 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   }
   ClassicDialog::showEvent(event);
+}
+
+void Tfrm_Main::OpenPaths(const QStringList& paths) {
+  RunHandler(this, [&] {
+    if (paths.isEmpty() || batchRunning_) return;
+    if (paths.size() > 1 || QFileInfo(paths.first()).isDir()) return ConvertAll(paths);
+    pcm::RequireExistingFile(ToFileName(paths.first()));
+    SetInput(TakeChosen(paths.first()));
+  });
+}
+
+void Tfrm_Main::ConvertAll(const QStringList& paths) {
+  // The CD is read-only, so a batch never falls back on the current folder: it asks.
+  if (dfOutput->text().isEmpty() && !AskOutputFolder()) return;
+  const QScopedValueRollback<bool> running(batchRunning_, true);
+
+  pcm::batch::BatchOptions options;
+  options.Kind = rb_RAW->isChecked() ? pcm::okRaw : pcm::okWav;
+  options.FrequencyText = df_frequency->text().toStdString();
+  options.OutputFolder = ToFileName(dfOutput->text());
+  std::vector<std::string> args;
+  for (const QString& path : paths) args.push_back(ToFileName(path));
+
+  pcm::batch::BatchTotals totals;
+  QStringList failures;
+  {
+    BatchProgress progress(this);
+    std::vector<std::string> inputs;
+    {
+      pcm::BusyCursorScope busy;  // listing a folder on a CD takes a moment
+      inputs = pcm::batch::ExpandInputs(args, progress, totals);
+    }
+    pcm::batch::RunBatch(inputs, options, progress, totals);
+    failures = progress.Failures();
+  }
+  ShowReportBox(this, totals.Failed > 0 ? QMessageBox::Critical : QMessageBox::Information,
+                QString::fromStdString(pcm::batch::CountsText(totals)),
+                QString::fromStdString(pcm::batch::NotConvertedText(totals)),
+                failures.join(QLatin1Char('\n')));
+}
+
+void Tfrm_Main::dragEnterEvent(QDragEnterEvent* event) {
+  dragMoveEvent(event);
+}
+
+void Tfrm_Main::dragMoveEvent(QDragMoveEvent* event) {
+  if (!batchRunning_ && !DroppedFiles(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void Tfrm_Main::dropEvent(QDropEvent* event) {
+  const QStringList files = batchRunning_ ? QStringList() : DroppedFiles(event->mimeData());
+  if (files.isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+  // After the drop has been answered, so the file manager is not kept waiting by a batch.
+  QTimer::singleShot(0, this, [this, files] { OpenPaths(files); });
 }

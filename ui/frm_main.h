@@ -24,6 +24,11 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   using DialogRunner = std::function<int(QFileDialog&)>;
   void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
+  // What a drop or the command line hands the window: one file becomes the input, as if
+  // chosen in dlg_file; several, or a folder, are converted at once with the settings on
+  // screen into the output folder. A single name that names nothing is reported.
+  void OpenPaths(const QStringList& paths);
+
  public slots:
   void btnInputClick();
   void btnOutputClick();
@@ -37,10 +42,18 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Shows dlg_file; on success gives the chosen full path in native form.
   bool ChooseFile(QString& path);
+  // Makes path the last chosen one, as dlg_file does; gives its full path in native form.
+  QString TakeChosen(const QString& path);
+  void SetInput(const QString& nativePath);
+  bool AskOutputFolder();
+  void ConvertAll(const QStringList& paths);
   void SetOutputFieldEnabled(bool enabled);
   void SetFrequencyRowVisible(bool visible);
 
@@ -48,4 +61,5 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   DialogRunner runDialog_;
   QString lastChosen_;
   bool centred_ = false;
+  bool batchRunning_ = false;
 };

@@ -12,70 +12,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "main_window_driver.h"
 #include "ui/application.h"
 #include "ui/caption_width.h"
 #include "ui/frm_main.h"
 #include "ui/pcm_file_dialog.h"
 #include "ui_test_support.h"
 
-namespace {
-
-// The ten bytes whose samples are 128, 128, 1, 129, 255.
-const QByteArray kPcm = QByteArray::fromHex("00800000007f008100ff");
-const QByteArray kSamples = QByteArray::fromHex("80800181ff");
-// The WAV header of those ten bytes at 16 kHz.
-const QByteArray kHeader16k = QByteArray::fromHex(
-    "52494646290000005741564566"
-    "6d7420100000000100010080"
-    "3e0000803e00000100080064"
-    "61746105000000");
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QString Native(const QString& path) {
-  return QDir::toNativeSeparators(path);
-}
-
-}  // namespace
-
 class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  // A window whose file dialog answers with the next path of `answers` (an empty one cancels)
-  // and notes what the dialog showed each time it opened.
-  struct Driven {
-    explicit Driven(double dpi = 96) : window(nullptr, dpi) {
-      window.SetDialogRunner([this](QFileDialog& dialog) {
-        shown << dialog.selectedFiles().value(0);
-        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
-        if (answer.isEmpty()) return int(QDialog::Rejected);
-        dialog.selectFile(answer);
-        return int(QDialog::Accepted);
-      });
-      window.show();
-      window.activateWindow();  // shortcuts such as the mnemonics need the active window
-      QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
-    template <typename T>
-    T* get(const char* name) {
-      return window.findChild<T*>(QLatin1String(name));
-    }
-    void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
-
-    Tfrm_Main window;
-    QStringList answers, shown;
-  };
-
   QTemporaryDir dir_;
   QString In(const QString& name) const { return dir_.filePath(QStringLiteral("in/") + name); }
   QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
@@ -98,7 +45,7 @@ class MainWindowTest : public QObject {
   }
 
   void startState() {
-    Driven d;
+    DrivenMainWindow d;
     QCOMPARE(d.window.windowTitle(), QStringLiteral("Pembrix PCM to WAV Converter - 32 bit"));
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Pembrix PCM to WAV Converter"));
     QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
@@ -113,7 +60,7 @@ class MainWindowTest : public QObject {
   }
 
   void choosingInputOnceTwiceAndCancelling() {
-    Driven d;
+    DrivenMainWindow d;
     d.answers = {Out("x.any")};
     d.click("btnOutput");
     QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
@@ -154,7 +101,7 @@ class MainWindowTest : public QObject {
   }
 
   void rawHidesTheFrequencyRowAndWavBringsItBack() {
-    Driven d;
+    DrivenMainWindow d;
     auto* freq = d.get<QLineEdit>("df_frequency");
     freq->setText("22");
     QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
@@ -174,7 +121,7 @@ class MainWindowTest : public QObject {
   // Real Tab presses through the window: of the two radio buttons only the checked one is a
   // tab stop, however it got checked; the arrows move the check.
   void tabStopsOnTheCheckedRadioButtonOnly() {
-    Driven d;
+    DrivenMainWindow d;
     auto* input = d.get<QLineEdit>("dfInput");
     auto* raw = d.get<QRadioButton>("rb_RAW");
     auto* wav = d.get<QRadioButton>("rb_WAV");
@@ -255,7 +202,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QString, text);
     QFETCH(QString, after);
-    Driven d;
+    DrivenMainWindow d;
     auto* freq = d.get<QLineEdit>("df_frequency");
     QGuiApplication::clipboard()->setText("99");
     freq->setFocus();
@@ -268,7 +215,7 @@ class MainWindowTest : public QObject {
   }
 
   void pastedTextIsNotCheckedButKeepsTheLimit() {
-    Driven d;
+    DrivenMainWindow d;
     auto* freq = d.get<QLineEdit>("df_frequency");
     freq->clear();
     QGuiApplication::clipboard()->setText("x12");
@@ -277,7 +224,7 @@ class MainWindowTest : public QObject {
   }
 
   void enterBeforeAnInputDoesNothingAndAfterOneConverts() {
-    Driven d;
+    DrivenMainWindow d;
     d.get<QLineEdit>("df_frequency")->setFocus();
     QTest::keyClick(d.get<QLineEdit>("df_frequency"), Qt::Key_Return);
     QVERIFY(QDir(dir_.filePath("out")).isEmpty());
@@ -300,7 +247,7 @@ class MainWindowTest : public QObject {
   }
 
   void convertsThroughTheWindow() {
-    Driven d;
+    DrivenMainWindow d;
     d.answers = {In("001.PCM"), Out("ignored.name")};
     d.click("btnInput");
     d.click("btnOutput");
@@ -315,7 +262,7 @@ class MainWindowTest : public QObject {
   }
 
   void withoutAnOutputFolderTheFileLandsBesideTheLastChosen() {
-    Driven d;
+    DrivenMainWindow d;
     d.answers = {In("002.PCM")};
     d.click("btnInput");
     QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
@@ -325,7 +272,7 @@ class MainWindowTest : public QObject {
   }
 
   void errorReportShowsTheMessageAndKeepsTheState() {
-    Driven d;
+    DrivenMainWindow d;
     d.answers = {In("001.PCM"), Out("gone/any")};
     d.click("btnInput");
     QVERIFY(QDir(dir_.filePath("out")).mkpath("gone"));
@@ -354,7 +301,7 @@ class MainWindowTest : public QObject {
   }
 
   void vanishedInputIsReported() {
-    Driven d;
+    DrivenMainWindow d;
     WriteAll(In("003.PCM"), kPcm);
     d.answers = {In("003.PCM")};
     d.click("btnInput");
@@ -365,7 +312,7 @@ class MainWindowTest : public QObject {
   }
 
   void escapeDoesNotCloseAndExitDoes() {
-    Driven d;
+    DrivenMainWindow d;
     QTest::keyClick(&d.window, Qt::Key_Escape);
     QVERIFY(d.window.isVisible());
     // Closing this window ends the program, whether by Exit or by the frame.

@@ -46,7 +46,7 @@ class ModalWatcher : public QObject {
 class MessageBoxAnswerer {
  public:
   struct Seen {
-    QString title, text;
+    QString title, text, informative, details;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool cursorBusy = false;
     int width = 0;
@@ -59,6 +59,8 @@ class MessageBoxAnswerer {
           if (!box) return;
           seen.title = box->windowTitle();
           seen.text = box->text();
+          seen.informative = box->informativeText();
+          seen.details = box->detailedText();
           seen.icon = box->icon();
           seen.cursorBusy = QApplication::overrideCursor() != nullptr;
           seen.width = box->width();

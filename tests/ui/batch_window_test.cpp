@@ -1,0 +1,297 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+#include "main_window_driver.h"
+#include "ui/application.h"
+#include "ui/command_line.h"
+#include "ui_test_support.h"
+
+namespace {
+
+// A drag that enters the window at `at` and, if the window takes it, is dropped there; sent to
+// the window's native window, so Qt picks the control under `at` as a desktop drag would.
+bool DragAndDrop(QWidget& window, const QMimeData& data, QPoint at) {
+  QWindow* native = window.windowHandle();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.setAccepted(false);
+  QApplication::sendEvent(native, &enter);
+  if (!enter.isAccepted()) {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(native, &leave);
+    return false;
+  }
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setAccepted(false);
+  QApplication::sendEvent(native, &drop);
+  return drop.isAccepted();
+}
+
+std::unique_ptr<QMimeData> Files(const QStringList& paths) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  data->setUrls(urls);
+  return data;
+}
+
+// The effective user and group of the process for its lifetime: root passes every permission
+// check, so a file that is unreadable to users needs the batch to run as one.
+class AsUser {
+ public:
+  explicit AsUser(uid_t id) { ok_ = ::setegid(id) == 0 && ::seteuid(id) == 0; }
+  ~AsUser() {
+    if (::seteuid(0) != 0 || ::setegid(0) != 0) qFatal("could not return to root");
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
+
+class BatchWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString In(const QString& name) const { return dir_.filePath(QStringLiteral("in/") + name); }
+  QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
+  QStringList OutNames() const {
+    return QDir(dir_.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+
+  // Input k holds kPcm k times, so every output differs from every other.
+  void WriteInputs(const QStringList& names) {
+    for (int k = 0; k < names.size(); ++k) WriteAll(In(names[k]), kPcm.repeated(k + 1));
+  }
+
+ private slots:
+  void initTestCase() {
+    InitApplication();
+    QVERIFY(dir_.isValid());
+    // Open to the unprivileged user that some cases convert as.
+    QVERIFY(::chmod(qPrintable(dir_.path()), 0755) == 0);
+  }
+
+  void init() {
+    FailOnBrokenConnections();
+    for (const char* sub : {"in", "out"}) {
+      QDir(dir_.filePath(sub)).removeRecursively();
+      QVERIFY(QDir(dir_.path()).mkpath(sub));
+      QVERIFY(::chmod(qPrintable(dir_.filePath(sub)), 0777) == 0);
+    }
+  }
+
+  void singleDropIsTheInputAsIfChosen() {
+    WriteInputs({"Track 01.any"});
+    DrivenMainWindow d;
+    QVERIFY(DragAndDrop(d.window, *Files({In("Track 01.any")}), {20, 20}));
+    QTRY_COMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("Track 01.any")));
+    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+    QVERIFY(d.get<QLineEdit>("dfOutput")->isEnabled());
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
+             d.window.palette().color(QPalette::Base));
+    QVERIFY(d.get<QLineEdit>("dfOutput")->text().isEmpty());
+    QCOMPARE(QDir::currentPath(), dir_.filePath("in"));
+    QCOMPARE(QDir(dir_.filePath("in")).entryList(QDir::Files), QStringList{"Track 01.any"});
+    QVERIFY(OutNames().isEmpty());
+    d.click("btnInput");  // cancelled: the dialog only shows what it would start on
+    QCOMPARE(d.shown, QStringList{In("Track 01.any")});
+  }
+
+  void dragsOfAnythingButLocalFilesAreRefused_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("text") << "text";
+    QTest::newRow("web address") << "web";
+    QTest::newRow("a file and a web address") << "mixed";
+  }
+
+  void dragsOfAnythingButLocalFilesAreRefused() {
+    QFETCH(QString, what);
+    WriteInputs({"001.PCM"});
+    DrivenMainWindow d;
+    QMimeData data;
+    if (what == "text") data.setText(In("001.PCM"));
+    if (what == "web") data.setUrls({QUrl("https://example.invalid/001.PCM")});
+    if (what == "mixed") {
+      data.setUrls({QUrl::fromLocalFile(In("001.PCM")), QUrl("https://example.invalid/2.PCM")});
+    }
+    MessageBoxAnswerer answerer;
+    auto* freq = d.get<QLineEdit>("df_frequency");
+    for (const QPoint at : {QPoint(20, 20), freq->mapTo(&d.window, freq->rect().center())}) {
+      QVERIFY(!DragAndDrop(d.window, data, at));
+    }
+    QTest::qWait(10);
+    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+    QCOMPARE(freq->text(), QStringLiteral("16"));
+    QCOMPARE(answerer.seen.count, 0);
+  }
+
+  // A file manager's drag carries the path as text too; over the frequency field it is still
+  // the window's drop, not text typed into the field.
+  void aFileDroppedOnTheFrequencyFieldIsTheInput() {
+    WriteInputs({"001.PCM"});
+    DrivenMainWindow d;
+    auto data = Files({In("001.PCM")});
+    data->setText(In("001.PCM"));
+    auto* freq = d.get<QLineEdit>("df_frequency");
+    QVERIFY(DragAndDrop(d.window, *data, freq->mapTo(&d.window, freq->rect().center())));
+    QTRY_COMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QCOMPARE(freq->text(), QStringLiteral("16"));
+  }
+
+  void droppedFolderConvertsTheRestAndReportsTheUnreadableOne() {
+    // Mixed case, out of order, with one file that is not a .pcm and one that "nobody" may
+    // not read.
+    WriteInputs({"c.Pcm", "a.pcm", "B.PCM", "notes.txt", "locked.pcm"});
+    QVERIFY(::chmod(qPrintable(In("locked.pcm")), 0600) == 0);
+    DrivenMainWindow d;
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+
+    MessageBoxAnswerer answerer;
+    {
+      AsUser nobody(kNobody);
+      QVERIFY(nobody.ok());
+      QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+      QTRY_COMPARE(answerer.seen.count, 1);
+    }
+    QCOMPARE(OutNames(), (QStringList{"B.raw", "a.raw", "c.raw"}));
+    QCOMPARE(ReadAll(Out("c.raw")), kSamples);
+    QCOMPARE(ReadAll(Out("a.raw")), kSamples.repeated(2));
+    QCOMPARE(ReadAll(Out("B.raw")), kSamples.repeated(3));
+
+    QCOMPARE(answerer.seen.title, QStringLiteral("Pembrix PCM to WAV Converter"));
+    QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
+    QCOMPARE(answerer.seen.text, QStringLiteral("3 converted, 1 failed"));
+    QCOMPARE(answerer.seen.details, Native(In("locked.pcm")) + ": File access denied.");
+    QVERIFY(answerer.seen.informative.isEmpty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // The fields are as they were.
+    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+    QVERIFY(!d.get<QPushButton>("pb_Convert")->isEnabled());
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
+             Native(dir_.filePath("out")) + QDir::separator());
+  }
+
+  void withoutAnOutputFolderTheBatchAsksForOneFirst() {
+    WriteInputs({"a.pcm", "b.pcm"});
+    DrivenMainWindow d;
+    MessageBoxAnswerer answerer;
+
+    d.answers = {QString()};  // cancelled: no batch
+    QVERIFY(DragAndDrop(d.window, *Files({In("a.pcm"), In("b.pcm")}), {20, 20}));
+    QTRY_COMPARE(d.shown.size(), 1);
+    QTest::qWait(10);
+    QCOMPARE(answerer.seen.count, 0);
+    QVERIFY(d.get<QLineEdit>("dfOutput")->text().isEmpty());
+    QCOMPARE(QDir(dir_.filePath("in")).entryList(QDir::Files).size(), 2);
+
+    d.answers = {Out("any")};
+    QVERIFY(DragAndDrop(d.window, *Files({In("a.pcm"), In("b.pcm")}), {20, 20}));
+    QTRY_COMPARE(answerer.seen.count, 1);
+    QCOMPARE(d.shown.size(), 2);
+    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
+             Native(dir_.filePath("out")) + QDir::separator());
+    QVERIFY(!d.get<QLineEdit>("dfOutput")->isEnabled());  // still no input chosen
+    QCOMPARE(ReadAll(Out("a.wav")), kHeader16k + kSamples);
+    QCOMPARE(OutNames(), (QStringList{"a.wav", "b.wav"}));
+    QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
+    QCOMPARE(answerer.seen.icon, QMessageBox::Information);
+    QVERIFY(answerer.seen.details.isEmpty());
+  }
+
+  void cancelStopsAfterTheFileBeingConverted() {
+    const QStringList names = {"1.pcm", "2.pcm", "3.pcm", "4.pcm", "5.pcm"};
+    WriteInputs(names);
+    DrivenMainWindow d;
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+
+    // Between files the progress repaints and hears Cancel; it is pressed while the third
+    // file is shown as the one being converted.
+    QStringList labels;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!progress || labels.value(labels.size() - 1) == progress->labelText()) return;
+      labels << progress->labelText();
+      // The main window takes no input while the batch runs.
+      QCOMPARE(QGuiApplication::modalWindow(), progress->windowHandle());
+      if (labels.size() == 3)
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    poll.start(0);
+    MessageBoxAnswerer answerer;
+    QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+    QTRY_COMPARE(answerer.seen.count, 1);
+
+    QCOMPARE(labels.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+      QCOMPARE(labels[n - 1], QStringLiteral("%1 of 5\n").arg(n) + Native(In(names[n - 1])));
+    }
+    QCOMPARE(OutNames(), (QStringList{"1.wav", "2.wav", "3.wav"}));
+    QCOMPARE(ReadAll(Out("3.wav")).size(), 44 + 3 * kSamples.size());
+    QCOMPARE(answerer.seen.text, QStringLiteral("3 converted, 0 failed"));
+    QCOMPARE(answerer.seen.informative, QStringLiteral("Stopped: 2 files not converted."));
+    QCOMPARE(answerer.seen.icon, QMessageBox::Information);
+  }
+
+  void fileArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("none") << QStringList{"pcmconvert"} << QStringList{};
+    QTest::newRow("two") << QStringList{"pcmconvert", "a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("after --") << QStringList{"pcmconvert", "--", "-a.pcm"} << QStringList{"-a.pcm"};
+    QTest::newRow("-- later is a name")
+        << QStringList{"pcmconvert", "a", "--"} << QStringList{"a", "--"};
+  }
+
+  void fileArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    QCOMPARE(FileArguments(arguments), files);
+  }
+
+  void aFileArgumentIsTheInputAndAFolderArgumentABatch() {
+    WriteInputs({"001.PCM", "002.PCM"});
+    DrivenMainWindow d;
+    MessageBoxAnswerer answerer;
+    QDir::setCurrent(dir_.filePath("out"));
+    d.window.OpenPaths({"../in/001.PCM"});  // relative to the current folder, as a shell gives it
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+    QCOMPARE(answerer.seen.count, 0);
+
+    d.window.OpenPaths({In("nothing.pcm")});
+    QCOMPARE(answerer.seen.count, 1);
+    QCOMPARE(answerer.seen.text, QStringLiteral("File not found."));
+    QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+
+    d.answers = {Out("any")};
+    d.window.OpenPaths({dir_.filePath("in")});
+    QCOMPARE(answerer.seen.count, 2);
+    QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
+    QCOMPARE(OutNames(), (QStringList{"001.wav", "002.wav"}));
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+  }
+};
+
+QTEST_MAIN(BatchWindowTest)
+#include "batch_window_test.moc"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/frm_main.h"
+
+// The ten bytes whose samples are 128, 128, 1, 129, 255.
+inline const QByteArray kPcm = QByteArray::fromHex("00800000007f008100ff");
+inline const QByteArray kSamples = QByteArray::fromHex("80800181ff");
+// The WAV header of those ten bytes at 16 kHz.
+inline const QByteArray kHeader16k = QByteArray::fromHex(
+    "52494646290000005741564566"
+    "6d7420100000000100010080"
+    "3e0000803e00000100080064"
+    "61746105000000");
+
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+inline QString Native(const QString& path) {
+  return QDir::toNativeSeparators(path);
+}
+
+// The main window, shown, with a file dialog that answers with the next path of `answers` (an
+// empty one cancels) and notes what it showed each time it opened.
+struct DrivenMainWindow {
+  explicit DrivenMainWindow(double dpi = 96) : window(nullptr, dpi) {
+    window.SetDialogRunner([this](QFileDialog& dialog) {
+      shown << dialog.selectedFiles().value(0);
+      const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+      if (answer.isEmpty()) return int(QDialog::Rejected);
+      dialog.selectFile(answer);
+      return int(QDialog::Accepted);
+    });
+    window.show();
+    window.activateWindow();  // shortcuts such as the mnemonics need the active window
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+  }
+  template <typename T>
+  T* get(const char* name) {
+    return window.findChild<T*>(QLatin1String(name));
+  }
+  void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
+
+  Tfrm_Main window;
+  QStringList answers, shown;
+};
