@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
@@ -62,16 +63,30 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
 
 namespace {
 
+// What the run has written, or in a dry run would have: by identity where a file is there,
+// by name where none is yet.
+struct Written {
+  IdentitySet ids;
+  std::unordered_set<std::string> names;
+
+  bool Has(const std::string& path, const std::optional<FileIdentity>& id) const {
+    return (id && ids.count(*id)) || names.count(path);
+  }
+  void Add(const std::string& path) {
+    if (const auto id = IdentityOf(path)) ids.insert(*id);
+    names.insert(path);
+  }
+};
+
 // Why this run must not write input's output, or an empty text when it may.
 std::string RunConflict(const std::string& output, const IdentitySet& inputs,
-                        const IdentitySet& written) {
+                        const Written& written) {
   const auto id = IdentityOf(output);
-  if (!id) return {};
-  if (inputs.count(*id)) {
+  if (id && inputs.count(*id)) {
     return InOutErrorMessage(FileErrorCode::SharingViolation) + " (" + output +
            " is also an input of this run)";
   }
-  if (written.count(*id)) return output + " was already written by this run; not overwritten";
+  if (written.Has(output, id)) return output + " was already written by this run; not overwritten";
   return {};
 }
 
@@ -81,10 +96,13 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
               BatchReport& report, BatchTotals& totals) {
   // By identity, not by name, so that links and case-folding file systems cannot hide a
   // collision; in hash sets, so that a run of thousands of files checks in linear time.
-  IdentitySet inputIds, written;
+  IdentitySet inputIds;
+  Written written;
   for (const std::string& input : inputs) {
     if (const auto id = IdentityOf(input)) inputIds.insert(*id);
   }
+  const ExistingOutput existing =
+      options.NoClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& input = inputs[i];
     if (report.StopRequested()) {
@@ -96,21 +114,32 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
     try {
       // What is wrong with the input itself comes first: a missing file is not a collision.
       RequireExistingFile(input);
+      // A kept file is no collision either: nothing is written over it.
+      if (options.NoClobber && NameIsTaken(output)) throw EInOutError(FileErrorCode::FileExists);
       if (const std::string conflict = RunConflict(output, inputIds, written); !conflict.empty()) {
         report.Failed(input, conflict);
         ++totals.Failed;
         continue;
       }
-      RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText});
+      if (options.DryRun) {
+        report.WouldWrite(input, output);
+      } else {
+        RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText}, existing);
+      }
     } catch (const EInOutError& e) {
+      if (options.NoClobber && e.ErrorCode() == FileErrorCode::FileExists) {
+        report.Skipped(input, output);
+        ++totals.Skipped;
+        continue;
+      }
       report.Failed(e.Path().empty() ? input : e.Path(), e.what());
       ++totals.Failed;
       continue;
     }
     ++totals.Converted;
-    if (const auto id = IdentityOf(output)) written.insert(*id);
+    written.Add(output);
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(output, ec);
+    const std::uintmax_t size = options.DryRun ? 0 : fs::file_size(output, ec);
     if (!ec) totals.BytesWritten += size;
   }
 }

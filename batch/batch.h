@@ -14,10 +14,13 @@ struct BatchOptions {
   TOutputKind Kind = okWav;
   std::string FrequencyText = "16";
   std::string OutputFolder;  // ends in a separator, or empty for the current folder
+  bool NoClobber = false;    // an existing output is kept and its input skipped
+  bool DryRun = false;       // every check of a real run, but nothing is written
 };
 
 struct BatchTotals {
-  int Converted = 0;
+  int Converted = 0;  // in a dry run: would be converted
+  int Skipped = 0;
   int Failed = 0;
   int NotConverted = 0;  // inputs left out because the run was stopped
   std::uintmax_t BytesWritten = 0;
@@ -30,6 +33,14 @@ class BatchReport {
   virtual void Starting(std::size_t done, std::size_t total, const std::string& input) = 0;
   // path is the file that failed: the input, or the output that could not be made.
   virtual void Failed(const std::string& path, const std::string& message) = 0;
+  // With NoClobber: output exists, so input is not converted.
+  virtual void Skipped(const std::string& input, const std::string& output) {
+    (void)input, (void)output;
+  }
+  // In a dry run: input would be written to output.
+  virtual void WouldWrite(const std::string& input, const std::string& output) {
+    (void)input, (void)output;
+  }
   // Asked before each input: a run stops between files only, so no output is ever left
   // half-written, and the input shown as being converted is finished first.
   virtual bool StopRequested() { return false; }

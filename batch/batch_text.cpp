@@ -6,9 +6,10 @@ std::string ProgressText(std::size_t done, std::size_t total) {
   return std::to_string(done + 1) + " of " + std::to_string(total);
 }
 
-std::string CountsText(const BatchTotals& totals) {
-  return std::to_string(totals.Converted) + " converted, " + std::to_string(totals.Failed) +
-         " failed";
+std::string CountsText(const BatchTotals& totals, bool showSkipped) {
+  std::string text = std::to_string(totals.Converted) + " converted, ";
+  if (showSkipped) text += std::to_string(totals.Skipped) + " skipped, ";
+  return text + std::to_string(totals.Failed) + " failed";
 }
 
 std::string FailureLine(const std::string& path, const std::string& message) {

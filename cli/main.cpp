@@ -14,7 +14,9 @@
 #include "batch/batch.h"
 #include "batch/batch_text.h"
 #include "console_text.h"
+#include "convert/conversion.h"
 #include "platform/file.h"
+#include "platform/in_out_error.h"
 #include "platform/int_parse.h"
 #include "platform/paths.h"
 
@@ -37,6 +39,16 @@ class ConsoleReport : public pcm::batch::BatchReport {
     std::fprintf(stderr, "[%zu/%zu] %s", done, total, EscapeControlCharacters(input).c_str());
     std::fflush(stderr);
     shown_ = true;
+  }
+
+  void Skipped(const std::string& input, const std::string& output) override {
+    (void)input;
+    Failed(output, "exists; not overwritten");
+  }
+
+  void WouldWrite(const std::string& input, const std::string& output) override {
+    (void)input;
+    std::printf("%s\n", EscapeControlCharacters(output).c_str());
   }
 
   void Failed(const std::string& path, const std::string& message) override {
@@ -73,6 +85,30 @@ int FinishStandardOutput(int status) {
   return status;
 }
 
+// Where the one input's bytes go with --stdout: a pipe or a file, never a terminal.
+int ConvertToStandardOutput(const std::vector<std::string>& inputs,
+                            const pcm::TConversionRequest& settings, bool quiet,
+                            ConsoleReport& report, pcm::batch::BatchTotals& totals) {
+  if (inputs.size() != 1) {
+    return Usage("--stdout takes exactly one input, not " + std::to_string(inputs.size()));
+  }
+  if (::isatty(STDOUT_FILENO)) {
+    return Usage("--stdout: standard output is a terminal; pipe it or redirect it to a file");
+  }
+  pcm::TConversionRequest request = settings;
+  request.InputPath = inputs.front();
+  try {
+    pcm::StandardOutput out;
+    pcm::RunConversionTo(request, out);
+    ++totals.Converted;
+  } catch (const pcm::EInOutError& e) {
+    report.Failed(e.Path().empty() ? request.InputPath : e.Path(), e.what());
+    ++totals.Failed;
+  }
+  if (!quiet) std::fprintf(stderr, "%s\n", pcm::batch::CountsText(totals).c_str());
+  return totals.Failed > 0 ? kExitFailed : 0;
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{
       "Converts the PCM sound files of the Pembrix: Quorrin CD into 8-bit mono WAV "
@@ -80,21 +116,43 @@ int Run(int argc, char** argv) {
       "pcm2wav"};
   bool raw = false;
   bool quiet = false;
+  bool noClobber = false;
+  bool dryRun = false;
+  bool toStdout = false;
   std::string rate = "16";
   std::string output;
   std::vector<std::string> args;
-  app.add_flag("--raw", raw, "Write headerless RAW files instead of WAV files");
-  app.add_option("--rate", rate, "Sample rate of the WAV files in kilohertz, 1 to 99 (default 16)")
+  app.add_flag("-R,--raw", raw, "Write headerless RAW files instead of WAV files");
+  app.add_option("-r,--rate", rate,
+                 "Sample rate of the WAV files in kilohertz, 1 to 99, or in hexadecimal as $10 "
+                 "(default 16)")
       ->type_name("KHZ");
-  app.add_option("--output", output, "Folder for the outputs (default: the current folder)")
-      ->type_name("DIR");
-  app.add_flag("--quiet", quiet, "Print nothing but the error lines");
-  app.set_version_flag("--version", "pcm2wav (pcmconvert) " PCM_VERSION);
+  CLI::Option* outputOption =
+      app.add_option("-o,--output", output, "Folder for the outputs (default: the current folder)")
+          ->type_name("DIR");
+  CLI::Option* noClobberOption =
+      app.add_flag("-n,--no-clobber", noClobber, "Keep an existing output and skip its input");
+  CLI::Option* dryRunOption =
+      app.add_flag("--dry-run", dryRun,
+                   "Print the output each input would get, with every check; write nothing");
+  app.add_flag("--stdout", toStdout,
+               "Write the output of the one input to standard output (a pipe or a file)")
+      ->excludes(outputOption)
+      ->excludes(noClobberOption)
+      ->excludes(dryRunOption);
+  app.add_flag("-q,--quiet", quiet, "Print nothing but the error lines");
+  app.set_version_flag("-V,--version", "pcm2wav (pcmconvert) " PCM_VERSION);
   app.add_option("FILE_OR_FOLDER", args,
                  "Files to convert, whatever their names, and folders whose *.pcm files "
                  "(any case) are converted in name order; put -- before a name that starts "
                  "with -")
       ->required();
+  // As in sox: a repeated option takes its last value.
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_name() != "FILE_OR_FOLDER") {
+      option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+  }
   // Unknown options are taken aside and named below, so that a file name that looks like an
   // option is explained rather than swallowed.
   app.allow_extras();
@@ -127,13 +185,19 @@ int Run(int argc, char** argv) {
 
   pcm::SetUpSignalsForOutputs();
   pcm::batch::BatchTotals totals;
+  pcm::batch::BatchOptions options{raw ? pcm::okRaw : pcm::okWav, rate, output, noClobber, dryRun};
   {
-    ConsoleReport report(quiet);
+    // A dry run's list is the output, so no progress line runs through it.
+    ConsoleReport report(quiet || dryRun);
     const std::vector<std::string> inputs = pcm::batch::ExpandInputs(args, report, totals);
-    pcm::batch::RunBatch(inputs, {raw ? pcm::okRaw : pcm::okWav, rate, output}, report, totals);
+    if (toStdout) {
+      if (totals.Failed > 0) return kExitFailed;  // a folder that gave nothing
+      return ConvertToStandardOutput(inputs, {{}, {}, options.Kind, rate}, quiet, report, totals);
+    }
+    pcm::batch::RunBatch(inputs, options, report, totals);
   }
-  if (!quiet) {
-    std::printf("%s, %ju bytes written\n", pcm::batch::CountsText(totals).c_str(),
+  if (!quiet && !dryRun) {
+    std::printf("%s, %ju bytes written\n", pcm::batch::CountsText(totals, noClobber).c_str(),
                 totals.BytesWritten);
   }
   return totals.Failed > 0 ? kExitFailed : 0;

@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include <limits>
+#include <optional>
 
 #include "pcm_decode.h"
 #include "platform/busy_cursor.h"
@@ -47,12 +48,15 @@ std::int32_t ParseFrequency(std::string_view text) {
   return static_cast<std::int32_t>(hz);
 }
 
-void RunConversion(const TConversionRequest& request) {
+namespace {
+
+// One pass over the input into whatever makeOutput gives, once the input is open and sized,
+// the header filled and the output path checked.
+template <typename MakeOutput, typename Finish>
+void Convert(const TConversionRequest& request, const std::string& outputPath,
+             MakeOutput&& makeOutput, Finish&& finish) {
   // Silence would read as success, so a missing input is an error.
   RequireExistingFile(request.InputPath);
-
-  const std::string outputPath =
-      request.OutputFolder + MakeOutputName(request.InputPath, request.Kind);
 
   BusyCursorScope busy;
   InputFile input(request.InputPath, InputFile::Sharing::Exclusive);
@@ -66,10 +70,11 @@ void RunConversion(const TConversionRequest& request) {
     FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
   }
   // Replacing the output must never replace the input, whatever links lead to it.
-  if (input.IsSameFileAs(outputPath))
+  if (!outputPath.empty() && input.IsSameFileAs(outputPath)) {
     throw EInOutError(FileErrorCode::SharingViolation, outputPath);
+  }
 
-  ReplacingOutputFile output(outputPath);
+  OutputFile& output = makeOutput();
   ByteSink sink(output);
   if (request.Kind == okWav) {
     sink.Append(WavHeaderTemplate.Bytes.data(), WavHeaderTemplate.Bytes.size());
@@ -77,7 +82,23 @@ void RunConversion(const TConversionRequest& request) {
   CopySamples(input, sink, inputSize);
   input.Close();
   sink.Flush();
-  output.Commit();
+  finish();
+}
+
+}  // namespace
+
+void RunConversion(const TConversionRequest& request, ExistingOutput existing) {
+  const std::string outputPath =
+      request.OutputFolder + MakeOutputName(request.InputPath, request.Kind);
+  std::optional<ReplacingOutputFile> output;
+  Convert(
+      request, outputPath, [&]() -> OutputFile& { return output.emplace(outputPath, existing); },
+      [&] { output->Commit(); });
+}
+
+void RunConversionTo(const TConversionRequest& request, OutputFile& out) {
+  Convert(
+      request, {}, [&]() -> OutputFile& { return out; }, [] {});
 }
 
 }  // namespace pcm

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 
 namespace pcm {
@@ -37,7 +38,13 @@ std::string MakeOutputName(std::string_view inputPath, TOutputKind kind,
 std::int32_t ParseFrequency(std::string_view text);
 
 // Writes the output file of one request into OutputFolder; raises EInOutError on any failure,
-// leaving every existing file as it was.
-void RunConversion(const TConversionRequest& request);
+// leaving every existing file as it was. With Keep, an existing output is never replaced: that
+// raises FileExists.
+void RunConversion(const TConversionRequest& request,
+                   ExistingOutput existing = ExistingOutput::Replace);
+
+// Writes the output of one request to out instead (OutputFolder is not read): the same bytes
+// as the file RunConversion makes. A failure midway leaves what out has taken.
+void RunConversionTo(const TConversionRequest& request, OutputFile& out);
 
 }  // namespace pcm

@@ -8,13 +8,13 @@
 
 namespace pcm {
 
-// Sequential buffered writer of the output file: bytes pass through unchanged and nothing is
+// Sequential buffered writer of an output: bytes pass through unchanged and nothing is
 // added at the end. A failed write raises EInOutError, when the buffer fills or on Flush.
 class ByteSink {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  explicit ByteSink(ReplacingOutputFile& file) : file_(file) { buffer_.reserve(kBufferSize); }
+  explicit ByteSink(OutputFile& file) : file_(file) { buffer_.reserve(kBufferSize); }
 
   void Put(std::uint8_t byte) {
     if (buffer_.size() == kBufferSize) Flush();
@@ -25,7 +25,7 @@ class ByteSink {
   void Flush();
 
  private:
-  ReplacingOutputFile& file_;
+  OutputFile& file_;
   std::vector<std::uint8_t> buffer_;
 };
 

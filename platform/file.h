@@ -68,29 +68,53 @@ class InputFile {
   bool open_ = false;
 };
 
+// True when something, even a dangling link, has that name.
+bool NameIsTaken(const std::string& path);
+
+// Where the bytes of an output go: a file being made, or a stream such as standard output.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void Write(const std::uint8_t* data, std::size_t count) = 0;
+};
+
+// Whether an output may replace an earlier file of its name.
+enum class ExistingOutput { Replace, Keep };
+
 // Writes a temporary file that has no name until Commit puts it at path in one step, so a
 // failed or killed conversion never leaves a half-written file and never destroys an earlier
 // one of the same name. An existing file at path that is write-protected is refused before
 // anything is made (5); a replaced file's permission bits carry over. A link at path is
-// replaced, never written through.
-class ReplacingOutputFile {
+// replaced, never written through. With Keep, a file of that name, there at the start or made
+// meanwhile, is never replaced: the constructor or Commit raises FileExists and it stays.
+class ReplacingOutputFile : public OutputFile {
  public:
-  explicit ReplacingOutputFile(const std::string& path);
+  explicit ReplacingOutputFile(const std::string& path,
+                               ExistingOutput existing = ExistingOutput::Replace);
   ~ReplacingOutputFile();  // removes the temporary file unless committed
   ReplacingOutputFile(const ReplacingOutputFile&) = delete;
   ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;
 
-  void Write(const std::uint8_t* data, std::size_t count);
+  void Write(const std::uint8_t* data, std::size_t count) override;
   void Commit();
 
  private:
   void Discard() noexcept;
 
   std::string final_path_;
+  ExistingOutput existing_;
   std::string temp_path_;  // empty while the file has no name
   std::intptr_t handle_;
   bool open_ = false;
   bool committed_ = false;
+};
+
+// The process's standard output, written unbuffered and in binary; a failed write raises
+// EInOutError naming "standard output".
+class StandardOutput : public OutputFile {
+ public:
+  StandardOutput();
+  void Write(const std::uint8_t* data, std::size_t count) override;
 };
 
 // Called once by each program at start. Where the system gives a temporary file a name while

@@ -246,7 +246,35 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
                                          static_cast<std::uint64_t>(mine.st_ino)};
 }
 
-ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(path) {
+namespace {
+
+// Gives from's file the name to, unless something has that name already (FileExists).
+void MoveWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+  if (errno != EINVAL && errno != ENOSYS) RaiseErrno(FileOp::Replace, to);
+#endif
+  // Where the system cannot say "no replace": a second name, which never replaces either.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+    RaiseErrno(FileOp::Replace, to);
+  }
+  ::unlink(from.c_str());
+}
+
+}  // namespace
+
+bool NameIsTaken(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
+    : final_path_(path), existing_(existing) {
+  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
+    throw EInOutError(FileErrorCode::FileExists, path);
+  }
   const Earlier earlier = CheckReplaceable(path);
   int fd = OpenUnnamed(FolderOrDot(path));
   if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::CreateOutput, path);
@@ -312,6 +340,8 @@ void ReplacingOutputFile::Commit() {
       return;
     }
     if (errno != EEXIST) RaiseErrno(FileOp::Replace, final_path_);
+    if (existing_ == ExistingOutput::Keep)
+      throw EInOutError(FileErrorCode::FileExists, final_path_);
     // Else a name beside it for the rename, which alone replaces an earlier file in one step.
     temp_path_ = backend::CreateTempBeside(
         final_path_,
@@ -325,11 +355,27 @@ void ReplacingOutputFile::Commit() {
   }
   open_ = false;
   if (::close(fd) != 0) RaiseErrno(FileOp::Write, final_path_);
-  if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+  if (existing_ == ExistingOutput::Keep) {
+    MoveWithoutReplacing(temp_path_, final_path_);
+  } else if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
     RaiseErrno(FileOp::Replace, final_path_);
   }
   WithdrawTemp(temp_path_);
   committed_ = true;
+}
+
+StandardOutput::StandardOutput() = default;
+
+void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(FileOp::Write, "standard output");
+    }
+    data += n;
+    count -= static_cast<std::size_t>(n);
+  }
 }
 
 void SetUpSignalsForOutputs() {

@@ -1,9 +1,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -62,6 +65,10 @@ void CheckReplaceable(const std::string& path) {
   if (::GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(path);
 }
 
+bool IsExistsError(DWORD error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
 // While marked, the file goes with its last handle, however the process ends.
 bool MarkForDeletion(HANDLE h, bool marked) {
   FILE_DISPOSITION_INFO info{};
@@ -69,8 +76,8 @@ bool MarkForDeletion(HANDLE h, bool marked) {
   return ::SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-// Renames the open file over target, replacing an earlier file of that name.
-bool RenameByHandle(HANDLE h, const std::wstring& target) {
+// Renames the open file to target, replacing an earlier file of that name when replace is set.
+bool RenameByHandle(HANDLE h, const std::wstring& target, bool replace) {
   const DWORD full = ::GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
   if (full == 0) return false;
   std::wstring path(full, L'\0');
@@ -79,7 +86,7 @@ bool RenameByHandle(HANDLE h, const std::wstring& target) {
   path.resize(length);
   std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = TRUE;
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
   std::copy(path.begin(), path.end(), info->FileName);
@@ -186,7 +193,15 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
   return mine && IdentityOf(path) == mine;
 }
 
-ReplacingOutputFile::ReplacingOutputFile(const std::string& path) : final_path_(path) {
+bool NameIsTaken(const std::string& path) {
+  return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
+    : final_path_(path), existing_(existing) {
+  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
+    throw EInOutError(FileErrorCode::FileExists, path);
+  }
   CheckReplaceable(path);
   HANDLE h = INVALID_HANDLE_VALUE;
   temp_path_ = backend::CreateTempBeside(
@@ -222,8 +237,13 @@ void ReplacingOutputFile::Commit() {
   // Renamed while still open, so the file never has a moment unmarked and unnamed by us; the
   // move by name is the way for a system that cannot rename a handle.
   const std::wstring target = Wide(final_path_);
-  const bool renamed = RenameByHandle(h, target);
+  const bool replace = existing_ == ExistingOutput::Replace;
+  const bool renamed = RenameByHandle(h, target, replace);
   const DWORD renameError = ::GetLastError();
+  if (!renamed && IsExistsError(renameError)) {
+    MarkForDeletion(h, true);  // the kept file stays; ours goes with its handle
+    throw EInOutError(FileErrorCode::FileExists, final_path_);
+  }
   open_ = false;
   if (!::CloseHandle(h)) RaiseLastError(final_path_);
   if (!renamed) {
@@ -231,11 +251,31 @@ void ReplacingOutputFile::Commit() {
         renameError != ERROR_INVALID_FUNCTION) {
       throw EInOutError(static_cast<int>(renameError), final_path_);
     }
-    if (!::MoveFileExW(Wide(temp_path_).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!::MoveFileExW(Wide(temp_path_).c_str(), target.c_str(),
+                       replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+      if (IsExistsError(::GetLastError())) {
+        throw EInOutError(FileErrorCode::FileExists, final_path_);
+      }
       RaiseLastError(final_path_);
     }
   }
   committed_ = true;
+}
+
+StandardOutput::StandardOutput() {
+  // Bytes, not text: no carriage return may be added before a 10.
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  while (count > 0) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(out, data, want, &written, nullptr)) RaiseLastError("standard output");
+    data += written;
+    count -= written;
+  }
 }
 
 void SetUpSignalsForOutputs() {

@@ -17,7 +17,8 @@ inline constexpr int AccessDenied = 5;
 inline constexpr int ReadFault = 23;  // ERROR_CRC: the medium gave bad data
 inline constexpr int WriteFault = 29;
 inline constexpr int SharingViolation = 32;
-inline constexpr int DiskFull = 112;  // the system's; read in the "I/O error" form
+inline constexpr int FileExists = 80;  // an output that was to be kept; read as "I/O error 80"
+inline constexpr int DiskFull = 112;   // the system's; read in the "I/O error" form
 inline constexpr int FilenameTooLong = 206;
 inline constexpr int FileTooLarge = 223;
 // The runtime's own.

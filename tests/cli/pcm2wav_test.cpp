@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <map>
 
 #include "convert/conversion.h"
 #include "test_support.h"
@@ -347,15 +348,17 @@ TEST_F(Pcm2wavTest, HelpAndVersion) {
   EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "pcm2wav (pcmconvert) 1.0.0");
 }
 
-TEST_F(Pcm2wavTest, ProgressShowsOnATerminal) {
-  Input("cd/001.PCM", 100);
-  Input("cd/002.PCM", 100);
+// Runs pcm2wav with a terminal for all of standard input, output and error; gives its exit
+// code and everything it showed there.
+std::pair<int, std::string> Pcm2wavOnATerminal(std::vector<std::string> args) {
+  std::vector<char*> argv{const_cast<char*>(PCM2WAV)};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return {-1, "forkpty failed"};
   if (pid == 0) {
-    const std::string dir = (in_.path() / "cd").string(), out = out_.path().string();
-    execl(PCM2WAV, PCM2WAV, "--output", out.c_str(), dir.c_str(), static_cast<char*>(nullptr));
+    execv(PCM2WAV, argv.data());
     _exit(127);
   }
   std::string screen;
@@ -364,10 +367,117 @@ TEST_F(Pcm2wavTest, ProgressShowsOnATerminal) {
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, screen};
+}
+
+TEST_F(Pcm2wavTest, ProgressShowsOnATerminal) {
+  Input("cd/001.PCM", 100);
+  Input("cd/002.PCM", 100);
+  const auto [exit, screen] = Pcm2wavOnATerminal({"--output", out_.Folder(), in_ / "cd"});
+  EXPECT_EQ(exit, 0);
   EXPECT_NE(screen.find("[0/2] "), std::string::npos) << screen;
   EXPECT_NE(screen.find("[1/2] "), std::string::npos) << screen;
   EXPECT_NE(screen.find("2 converted, 0 failed"), std::string::npos) << screen;
+}
+
+TEST_F(Pcm2wavTest, SamplesAreNeverWrittenToATerminal) {
+  const std::string a = Input("001.PCM", 100);
+  const auto [exit, screen] = Pcm2wavOnATerminal({"--stdout", a});
+  EXPECT_EQ(exit, 2);
+  EXPECT_NE(screen.find("standard output is a terminal"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("RIFF"), std::string::npos) << screen;
+}
+
+// The short forms, repeats, --no-clobber, --dry-run and --stdout, each through the program.
+TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
+  const std::string a = Input("cd/001.PCM", 400, 1), b = Input("cd/002.pcm", 300, 2);
+  const std::string cd = in_ / "cd", o = out_.Folder();
+  const std::string kept = "keep";
+  const Bytes raw = EngineOutput(a, okRaw, ""), wav22 = EngineOutput(a, okWav, "22");
+  const Bytes wavB = EngineOutput(b, okWav, "16");
+  const std::string bytesB = std::to_string(wavB.size());
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool earlier;  // o/001.wav holds "keep" before the run
+    int exit;
+    std::map<std::string, Bytes> after;  // every file in o after the run
+    std::string out, err;
+  };
+  const Bytes keep(kept.begin(), kept.end());
+  const Case cases[] = {
+      {"short forms", {"-R", "-q", "-o", o, a}, false, 0, {{"001.raw", raw}}, "", ""},
+      {"a repeated option takes its last value",
+       {"-r", "8", "--rate", "22", "-o", in_ / "nowhere", "-o", o, "-q", a},
+       false,
+       0,
+       {{"001.wav", wav22}},
+       "",
+       ""},
+      {"the rate in hexadecimal",
+       {"-r", "$16", "-q", "-o", o, a},
+       false,
+       0,
+       {{"001.wav", wav22}},
+       "",
+       ""},
+      {"no-clobber keeps an earlier output and skips its input",
+       {"-n", "-o", o, cd},
+       true,
+       0,
+       {{"001.wav", keep}, {"002.wav", wavB}},
+       "1 converted, 1 skipped, 0 failed, " + bytesB + " bytes written\n",
+       "pcm2wav: " + o + "001.wav: exists; not overwritten.\n"},
+      {"a dry run lists the outputs, checks collisions and writes nothing",
+       {"--dry-run", "-o", o, cd, b},
+       false,
+       1,
+       {},
+       o + "001.wav\n" + o + "002.wav\n",
+       "pcm2wav: " + b + ": " + o + "002.wav was already written by this run; not overwritten.\n"},
+      {"a dry run with no-clobber",
+       {"--dry-run", "-n", "-o", o, cd},
+       true,
+       0,
+       {{"001.wav", keep}},
+       o + "002.wav\n",
+       "pcm2wav: " + o + "001.wav: exists; not overwritten.\n"},
+      {"stdout takes the bytes, stderr the summary",
+       {"--stdout", "-R", a},
+       false,
+       0,
+       {},
+       std::string(raw.begin(), raw.end()),
+       "1 converted, 0 failed\n"},
+      {"stdout takes one input only",
+       {"--stdout", cd},
+       false,
+       2,
+       {},
+       "",
+       "pcm2wav: --stdout takes exactly one input, not 2\nTry 'pcm2wav --help' for more "
+       "information.\n"},
+      {"stdout and an output folder exclude each other",
+       {"--stdout", "-o", o, a},
+       false,
+       2,
+       {},
+       "",
+       "pcm2wav: --output excludes --stdout\nTry 'pcm2wav --help' for more information.\n"},
+      {"-V", {"-V"}, false, 0, {}, "pcm2wav (pcmconvert) 1.0.0\n", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(out_.path());
+    fs::create_directories(out_.path());
+    if (c.earlier) WriteBytes(out_ / "001.wav", keep);
+    const Result run = Pcm2wav(c.args, in_.path());
+    EXPECT_EQ(run.exit, c.exit) << c.what;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    std::map<std::string, Bytes> after;
+    for (const std::string& name : Listing(out_.path())) after[name] = ReadBytes(out_ / name);
+    EXPECT_EQ(after, c.after) << c.what;
+  }
 }
 
 }  // namespace

@@ -100,6 +100,42 @@ TEST_F(ConversionTest, ConvertingAgainReplacesTheOutputAndLeavesNothingElse) {
   EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"004.wav"});
 }
 
+// A kept output is never replaced: neither one there at the start nor one that takes the name
+// while the output is written; the file that was to take its place leaves nothing behind.
+TEST_F(ConversionTest, AKeptOutputStaysWhenItIsThereAtTheStartOrComesMeanwhile) {
+  const std::string input = MakeInput("005.PCM", MakePcm(100, 1));
+  const Bytes earlier(7, 0x42);
+  for (const bool unnamed : {true, false}) {
+    SetUnnamedTemporaryOutputs(unnamed);
+    WriteBytes(out_ / "005.wav", earlier);
+    ExpectInOutError(
+        [&] {
+          RunConversion({input, out_.Folder(), okWav, "16"}, ExistingOutput::Keep);
+        },
+        80, "I/O error 80");
+    EXPECT_EQ(ReadBytes(out_ / "005.wav"), earlier);
+
+    fs::remove(out_ / "005.wav");
+    ExpectInOutError(
+        [&] {
+          ReplacingOutputFile output(out_ / "005.wav", ExistingOutput::Keep);
+          const Bytes mine(9, 0x11);
+          output.Write(mine.data(), mine.size());
+          WriteBytes(out_ / "005.wav", earlier);  // another program, meanwhile
+          output.Commit();
+        },
+        80, "I/O error 80");
+    EXPECT_EQ(ReadBytes(out_ / "005.wav"), earlier) << "unnamed " << unnamed;
+    EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"005.wav"}) << "unnamed " << unnamed;
+
+    fs::remove(out_ / "005.wav");
+    RunConversion({input, out_.Folder(), okWav, "16"}, ExistingOutput::Keep);
+    EXPECT_EQ(ReadBytes(out_ / "005.wav").size(), 44u + 50u);
+    fs::remove(out_ / "005.wav");
+  }
+  SetUnnamedTemporaryOutputs(true);
+}
+
 // The failures every system can produce for real, with the codes Windows gives them.
 TEST_F(ConversionTest, MissingOutputFolderIsInvalidFilename) {
   const std::string input = MakeInput("005.PCM", MakePcm(10));
