@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
+#include <system_error>
+
 #include "batch/batch.h"
 #include "batch/batch_text.h"
 #include "batch_progress.h"
@@ -26,16 +29,25 @@ std::string ToFileName(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-// The local files a drag carries, or nothing when it carries anything else (text, a web
-// address): such a drag is refused as a whole.
-QStringList DroppedFiles(const QMimeData* data) {
-  QStringList files;
+// The local files a drag carries, their names as the system has them (a name that is not
+// UTF-8 survives), or nothing when it carries anything else (text, a web address): such a
+// drag is refused as a whole.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> files;
   if (!data || !data->hasUrls()) return {};
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return {};
-    files << url.toLocalFile();
+    if (!url.isLocalFile() || url.path().isEmpty()) return {};
+    files.push_back(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
   return files;
+}
+
+// Resolved now: asking for the output folder moves the current folder.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -162,16 +174,21 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
   ClassicDialog::showEvent(event);
 }
 
-void Tfrm_Main::OpenPaths(const QStringList& paths) {
+void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
   RunHandler(this, [&] {
-    if (paths.isEmpty() || batchRunning_) return;
-    if (paths.size() > 1 || QFileInfo(paths.first()).isDir()) return ConvertAll(paths);
-    pcm::RequireExistingFile(ToFileName(paths.first()));
-    SetInput(TakeChosen(paths.first()));
+    if (paths.empty() || batchRunning_) return;
+    std::vector<std::string> absolute;
+    for (const std::string& path : paths) absolute.push_back(Absolute(path));
+    std::error_code ec;
+    if (absolute.size() > 1 || std::filesystem::is_directory(absolute.front(), ec)) {
+      return ConvertAll(absolute);
+    }
+    pcm::RequireExistingFile(absolute.front());
+    SetInput(TakeChosen(QFile::decodeName(QByteArray::fromStdString(absolute.front()))));
   });
 }
 
-void Tfrm_Main::ConvertAll(const QStringList& paths) {
+void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   // The CD is read-only, so a batch never falls back on the current folder: it asks.
   if (dfOutput->text().isEmpty() && !AskOutputFolder()) return;
   const QScopedValueRollback<bool> running(batchRunning_, true);
@@ -180,17 +197,15 @@ void Tfrm_Main::ConvertAll(const QStringList& paths) {
   options.Kind = rb_RAW->isChecked() ? pcm::okRaw : pcm::okWav;
   options.FrequencyText = df_frequency->text().toStdString();
   options.OutputFolder = ToFileName(dfOutput->text());
-  std::vector<std::string> args;
-  for (const QString& path : paths) args.push_back(ToFileName(path));
 
   pcm::batch::BatchTotals totals;
   QStringList failures;
   {
-    BatchProgress progress(this);
+    BatchProgress progress(this);  // the window is blocked from here to the summary
     std::vector<std::string> inputs;
     {
       pcm::BusyCursorScope busy;  // listing a folder on a CD takes a moment
-      inputs = pcm::batch::ExpandInputs(args, progress, totals);
+      inputs = pcm::batch::ExpandInputs(paths, progress, totals);
     }
     pcm::batch::RunBatch(inputs, options, progress, totals);
     failures = progress.Failures();
@@ -206,7 +221,7 @@ void Tfrm_Main::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void Tfrm_Main::dragMoveEvent(QDragMoveEvent* event) {
-  if (!batchRunning_ && !DroppedFiles(event->mimeData()).isEmpty()) {
+  if (!batchRunning_ && !DroppedFiles(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -214,8 +229,9 @@ void Tfrm_Main::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void Tfrm_Main::dropEvent(QDropEvent* event) {
-  const QStringList files = batchRunning_ ? QStringList() : DroppedFiles(event->mimeData());
-  if (files.isEmpty()) return event->ignore();
+  const std::vector<std::string> files =
+      batchRunning_ ? std::vector<std::string>() : DroppedFiles(event->mimeData());
+  if (files.empty()) return event->ignore();
   event->acceptProposedAction();
   // After the drop has been answered, so the file manager is not kept waiting by a batch.
   QTimer::singleShot(0, this, [this, files] { OpenPaths(files); });

@@ -4,6 +4,8 @@
 // and its handlers (pbConvertClick) keep the program's own names; the rest is Google style.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "classic_dialog.h"
 #include "ui_frm_main.h"
@@ -24,10 +26,11 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   using DialogRunner = std::function<int(QFileDialog&)>;
   void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
-  // What a drop or the command line hands the window: one file becomes the input, as if
-  // chosen in dlg_file; several, or a folder, are converted at once with the settings on
-  // screen into the output folder. A single name that names nothing is reported.
-  void OpenPaths(const QStringList& paths);
+  // What a drop or the command line hands the window, as the system names the files (relative
+  // ones from the current folder): one file becomes the input, as if chosen in dlg_file;
+  // several, or a folder, are converted at once with the settings on screen into the output
+  // folder. A single name that names nothing is reported.
+  void OpenPaths(const std::vector<std::string>& paths);
 
  public slots:
   void btnInputClick();
@@ -53,7 +56,7 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   QString TakeChosen(const QString& path);
   void SetInput(const QString& nativePath);
   bool AskOutputFolder();
-  void ConvertAll(const QStringList& paths);
+  void ConvertAll(const std::vector<std::string>& paths);
   void SetOutputFieldEnabled(bool enabled);
   void SetFrequencyRowVisible(bool visible);
 

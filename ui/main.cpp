@@ -7,13 +7,14 @@
 #include "platform/file.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);  // takes Qt's own options out of the arguments
+  CommandLine commandLine(argc, argv);
+  QApplication app(commandLine.QtArgc(), commandLine.QtArgv());
   InitApplication();
   pcm::SetUpSignalsForOutputs();
   Tfrm_Main frm_Main;
   frm_Main.show();
   // Once the window shows, so that a report or the batch's progress has it as their owner.
-  const QStringList files = FileArguments(QApplication::arguments());
-  if (!files.isEmpty()) QTimer::singleShot(0, &frm_Main, [&] { frm_Main.OpenPaths(files); });
+  const std::vector<std::string> files = commandLine.Files();
+  if (!files.empty()) QTimer::singleShot(0, &frm_Main, [&] { frm_Main.OpenPaths(files); });
   return app.exec();
 }

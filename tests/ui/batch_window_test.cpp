@@ -2,14 +2,16 @@
 #include <unistd.h>
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "main_window_driver.h"
@@ -35,6 +37,14 @@ bool DragAndDrop(QWidget& window, const QMimeData& data, QPoint at) {
   drop.setAccepted(false);
   QApplication::sendEvent(native, &drop);
   return drop.isAccepted();
+}
+
+// A click where the user would make it, through the window system, which keeps it from a
+// window that a modal one blocks.
+void ClickOnScreen(QWidget* control) {
+  QWidget* window = control->window();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    control->mapTo(window, control->rect().center()));
 }
 
 std::unique_ptr<QMimeData> Files(const QStringList& paths) {
@@ -228,17 +238,25 @@ class BatchWindowTest : public QObject {
     QStringList labels;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
-      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (!progress || labels.value(labels.size() - 1) == progress->labelText()) return;
-      labels << progress->labelText();
+      QWidget* progress = QApplication::activeModalWidget();
+      auto* label = progress ? progress->findChild<QLabel*>() : nullptr;
+      if (!label || !label->text().contains(" of ") ||
+          labels.value(labels.size() - 1) == label->text())
+        return;
+      labels << label->text();
       // The main window takes no input while the batch runs.
       QCOMPARE(QGuiApplication::modalWindow(), progress->windowHandle());
-      if (labels.size() == 3)
+      if (labels.size() == 3) {
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        // The dialog stays until the run ends: Exit on the window is not heard.
+        ClickOnScreen(d.get<QPushButton>("pb_Exit"));
+      }
     });
     poll.start(0);
     MessageBoxAnswerer answerer;
     QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+    // A click that comes before the first file is not heard either.
+    QTimer::singleShot(0, [&] { ClickOnScreen(d.get<QRadioButton>("rb_RAW")); });
     QTRY_COMPARE(answerer.seen.count, 1);
 
     QCOMPARE(labels.size(), 3);
@@ -250,46 +268,97 @@ class BatchWindowTest : public QObject {
     QCOMPARE(answerer.seen.text, QStringLiteral("3 converted, 0 failed"));
     QCOMPARE(answerer.seen.informative, QStringLiteral("Stopped: 2 files not converted."));
     QCOMPARE(answerer.seen.icon, QMessageBox::Information);
+    QVERIFY(d.window.isVisible());
+    QVERIFY(d.get<QRadioButton>("rb_WAV")->isChecked());
   }
 
-  void fileArguments_data() {
+  void commandLine_data() {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("forQt");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("none") << QStringList{"pcmconvert"} << QStringList{};
-    QTest::newRow("two") << QStringList{"pcmconvert", "a", "b"} << QStringList{"a", "b"};
-    QTest::newRow("after --") << QStringList{"pcmconvert", "--", "-a.pcm"} << QStringList{"-a.pcm"};
-    QTest::newRow("-- later is a name")
-        << QStringList{"pcmconvert", "a", "--"} << QStringList{"a", "--"};
+    QTest::newRow("none") << QStringList{"pcmconvert"} << QStringList{"pcmconvert"}
+                          << QStringList{};
+    QTest::newRow("names and Qt's options") << QStringList{"pcmconvert", "-style", "fusion", "a"}
+                                            << QStringList{"pcmconvert", "-style", "fusion", "a"}
+                                            << QStringList{"-style", "fusion", "a"};
+    QTest::newRow("after --, nothing is Qt's")
+        << QStringList{"pcmconvert", "a", "--", "-style", "--"} << QStringList{"pcmconvert", "a"}
+        << QStringList{"a", "-style", "--"};
   }
 
-  void fileArguments() {
+  // Qt sees what comes before a "--" and takes its own options out; what it leaves and all
+  // after the "--" are files.
+  void commandLine() {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, forQt);
     QFETCH(QStringList, files);
-    QCOMPARE(FileArguments(arguments), files);
+    std::vector<QByteArray> bytes;
+    std::vector<char*> argv;
+    for (const QString& a : arguments) bytes.push_back(a.toUtf8());
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    CommandLine line(static_cast<int>(argv.size()), argv.data());
+    QStringList qt;
+    for (int i = 0; i < line.QtArgc(); ++i) qt << line.QtArgv()[i];
+    QCOMPARE(qt, forQt);
+    QVERIFY(line.QtArgv()[line.QtArgc()] == nullptr);
+    QStringList named;
+    for (const std::string& f : line.Files()) named << QString::fromStdString(f);
+    QCOMPARE(named, files);
   }
 
-  void aFileArgumentIsTheInputAndAFolderArgumentABatch() {
+  void fileAndFolderArguments() {
     WriteInputs({"001.PCM", "002.PCM"});
     DrivenMainWindow d;
     MessageBoxAnswerer answerer;
-    QDir::setCurrent(dir_.filePath("out"));
-    d.window.OpenPaths({"../in/001.PCM"});  // relative to the current folder, as a shell gives it
+    // Relative names, as a shell gives them, are the start folder's, though asking for the
+    // output folder moves the current one.
+    QDir::setCurrent(dir_.filePath("in"));
+    d.answers = {Out("any")};
+    d.window.OpenPaths({"001.PCM", "./002.PCM"});
+    QCOMPARE(answerer.seen.count, 1);
+    QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
+    QCOMPARE(OutNames(), (QStringList{"001.wav", "002.wav"}));
+    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+
+    d.window.OpenPaths({"../in/001.PCM"});
     QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
     QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
-    QCOMPARE(answerer.seen.count, 0);
-
-    d.window.OpenPaths({In("nothing.pcm")});
     QCOMPARE(answerer.seen.count, 1);
+
+    d.window.OpenPaths({In("nothing.pcm").toStdString()});
+    QCOMPARE(answerer.seen.count, 2);
     QCOMPARE(answerer.seen.text, QStringLiteral("File not found."));
     QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
     QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
 
-    d.answers = {Out("any")};
-    d.window.OpenPaths({dir_.filePath("in")});
-    QCOMPARE(answerer.seen.count, 2);
+    QDir(dir_.filePath("out")).removeRecursively();
+    QVERIFY(QDir(dir_.path()).mkpath("out"));
+    d.window.OpenPaths({dir_.filePath("in").toStdString()});
+    QCOMPARE(answerer.seen.count, 3);
     QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
     QCOMPARE(OutNames(), (QStringList{"001.wav", "002.wav"}));
     QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+  }
+
+  // A name that is not UTF-8 reaches the engine byte for byte from a drop.
+  void aDroppedNameThatIsNotUtf8() {
+    const std::string odd = dir_.filePath("in").toStdString() + "/\xe9t\xe9.pcm";
+    std::ofstream(odd, std::ios::binary) << kPcm.toStdString();
+    WriteInputs({"z.pcm"});
+    DrivenMainWindow d;
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(odd).toPercentEncoding("/")),
+         QUrl::fromLocalFile(In("z.pcm"))});
+    MessageBoxAnswerer answerer;
+    QVERIFY(DragAndDrop(d.window, data, {20, 20}));
+    QTRY_COMPARE(answerer.seen.count, 1);
+    QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
+    std::ifstream out(dir_.filePath("out").toStdString() + "/\xe9t\xe9.wav", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(out), {}};
+    QCOMPARE(QByteArray::fromStdString(bytes), kHeader16k + kSamples);
   }
 };
 
