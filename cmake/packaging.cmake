@@ -1,11 +1,16 @@
-# Installation of both programs with their desktop entry, icon and man page, and the .deb.
+# Installation of both programs with their desktop entry, icons and man page, and the .deb.
 include(GNUInstallDirs)
 
 install(TARGETS pcmconvert pcm2wav RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pcmconvert.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/pcmconvert.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/pcmconvert.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/pcmconvert-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME pcmconvert.png)
+endforeach()
 
 # Man pages are installed compressed, as Debian has them.
 set(MAN_GZ ${CMAKE_BINARY_DIR}/pcm2wav.1.gz)
