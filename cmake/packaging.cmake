@@ -1,4 +1,4 @@
-# Installation of both programs with their desktop entry, icons and man page, and the .deb.
+# Installation of both programs with their desktop entry, icons and man pages, and the .deb.
 include(GNUInstallDirs)
 
 install(TARGETS pcmconvert pcm2wav RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -12,13 +12,20 @@ foreach(size 16 32 48 64 128 256)
           RENAME pcmconvert.png)
 endforeach()
 
-# Man pages are installed compressed, as Debian has them.
-set(MAN_GZ ${CMAKE_BINARY_DIR}/pcm2wav.1.gz)
-add_custom_command(OUTPUT ${MAN_GZ}
-  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/pcm2wav.1 > ${MAN_GZ}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/pcm2wav.1 VERBATIM)
-add_custom_target(manpage ALL DEPENDS ${MAN_GZ})
-install(FILES ${MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# pcm_gzip(SOURCE OUTPUT): OUTPUT is SOURCE compressed as Debian has man pages: at the highest
+# level and without a timestamp, so that the package is reproducible.
+set(PCM_GZIPPED)
+function(pcm_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND gzip -9 -n -c ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+  set(PCM_GZIPPED ${PCM_GZIPPED} ${output} PARENT_SCOPE)
+endfunction()
+foreach(page pcm2wav.1 pcmconvert.1)
+  pcm_gzip(${PROJECT_SOURCE_DIR}/packaging/${page} ${CMAKE_BINARY_DIR}/${page}.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(package_files ALL DEPENDS ${PCM_GZIPPED})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pcmconvert)
