@@ -1,11 +1,14 @@
-# Installation of both programs with their desktop entry, icons, man pages and the Debian
-# documentation, and the .deb.
+# Installation of both programs with their desktop entry, AppStream data, icons, man pages and
+# the Debian documentation, and the .deb.
 include(GNUInstallDirs)
 set(PCM_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/pcmconvert)
+set(PCM_METAINFO invalid.pcmconvert.pcmconvert.metainfo.xml)
 
 install(TARGETS pcmconvert pcm2wav RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pcmconvert.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${PCM_METAINFO}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/pcmconvert.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)
