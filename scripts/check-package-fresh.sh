@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check-package-fresh.sh [DEB]: installs the .deb (built first when none is given) into a fresh,
-# minimal Debian 12 (debootstrap, from this machine's own apt mirror) and starts both programs
-# there: proves the package declares all it needs.
+# minimal Debian 12 (debootstrap, from this machine's own apt mirror), starts both programs
+# there and reads both man pages: proves the package declares all it needs. The fresh system
+# is removed at the end, whatever the outcome.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 if [ $# -gt 0 ]; then
@@ -22,24 +23,69 @@ mirror=""
 [ ${#sources[@]} -eq 0 ] ||
   mirror=$(awk '($1 == "URIs:" || $1 == "deb") && $2 ~ /debian/ { print $2; exit }' "${sources[@]}")
 [ -n "$mirror" ] || fail "no Debian archive in this machine's apt sources"
-target="$root/build-release/fresh-bookworm"
-rm -rf "$target"
+# As the kernel lists mount points: without symbolic links.
+target=$(realpath -m "$root/build-release/fresh-bookworm")
+
+# mounts_under DIR: the mount points at or under DIR, deepest first.
+mounts_under() {
+  local point
+  while read -r _ point _; do
+    point=$(printf '%b' "$point")  # the kernel writes a space in a path as \040
+    if [[ $point == "$1" || $point == "$1"/* ]]; then printf '%s\n' "$point"; fi
+  done </proc/self/mounts | sort -r
+}
+
+# remove_fresh: unmounts all under the fresh system, then deletes it, but only once nothing is
+# mounted there any more: deleting through a bound /dev would delete the host's devices.
+remove_fresh() {
+  local point
+  while read -r point; do
+    umount "$point" 2>/dev/null || umount --lazy "$point"
+  done < <(mounts_under "$target")
+  if [ -n "$(mounts_under "$target")" ]; then
+    echo "$me: still mounted, so $target is left in place:" >&2
+    mounts_under "$target" >&2
+    return 1
+  fi
+  rm -rf --one-file-system "$target"
+}
+
+# A run that was stopped halfway may have left one behind, still mounted.
+remove_fresh
+trap 'remove_fresh || exit 1' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 echo "$me: debootstrap into $target"
 debootstrap --variant=minbase bookworm "$target" "$mirror" >/dev/null
 
-cleanup() { umount -l "$target/proc" "$target/dev" 2>/dev/null || true; }
-trap cleanup EXIT
+# What apt, dpkg and the programs need of the kernel's file systems; /dev/pts is a mount of its
+# own, which dpkg's terminal log wants.
 mount -t proc proc "$target/proc"
+mount -t sysfs sysfs "$target/sys"
 mount --bind /dev "$target/dev"
+mount --bind /dev/pts "$target/dev/pts"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
 cp "$deb" "$target/tmp/pcmconvert.deb"
 
-in_fresh() { chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
+# debconf's warning that apt-utils is missing says nothing about the package.
+in_fresh() {
+  chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes "$@"
+}
 in_fresh apt-get update -qq
 in_fresh apt-get install -y -qq /tmp/pcmconvert.deb >/dev/null
-in_fresh apt-get install -y -qq xvfb xauth >/dev/null  # only to give the window a screen here
+# Only to give the window a screen and to read the man pages here.
+in_fresh apt-get install -y -qq --no-install-recommends xvfb xauth man-db >/dev/null
 in_fresh pcm2wav --version
 head -c 1000 /dev/urandom >"$target/tmp/001.PCM"
 in_fresh pcm2wav --output /tmp /tmp/001.PCM
 keeps_running 5 in_fresh xvfb-run -a pcmconvert
-echo "$me: both programs run on a fresh Debian 12 with only the package's dependencies"
+
+# Each page is found by name where man looks, and renders without a warning.
+for page in pcm2wav pcmconvert; do
+  text=$(in_fresh env MANWIDTH=80 man --warnings -P cat "$page" 2>"$target/tmp/man-warnings") ||
+    fail "man $page fails: $(cat "$target/tmp/man-warnings")"
+  [ ! -s "$target/tmp/man-warnings" ] || fail "man $page warns: $(cat "$target/tmp/man-warnings")"
+  grep -Eq "^ +$page +- " <<<"$text" || fail "man $page does not show its NAME line"
+done
+echo "$me: both programs run and both man pages read on a fresh Debian 12 with only the package's dependencies"

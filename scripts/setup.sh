@@ -23,9 +23,12 @@ libgtest-dev          run test package bench   # the native tests
 fonts-liberation      run test                 # the free stand-in for the layouts' font
 xvfb                  run                      # starting the window without a display
 xauth                 run
-dpkg-dev              test package             # the package's library dependencies (CPack
-file                  test package             #   needs both)
+dpkg-dev              run test package bench   # every release tree's hardening flags; with
+file                  test package             #   file, the package's library dependencies
 desktop-file-utils    test package             # the desktop entry's check
+lintian               test package             # Debian's own checks of the .deb
+devscripts            test package             # hardening-check on the packaged programs
+appstream             test package             # appstreamcli: the AppStream data's check
 googletest            test                     # GoogleTest's source, built for Windows
 g++-mingw-w64-x86-64  test                     # Windows builds of the engine
 g++-mingw-w64-i686    test

@@ -20,7 +20,13 @@ void InitApplication() {
   // The application name is what desktops show for the program (its window class).
   QApplication::setApplicationName(ApplicationTitle());
   QApplication::setDesktopFileName(QStringLiteral("pcmconvert"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/pcmconvert.png")));
+  // Each size drawn, so that no desktop scales a small one up; the PNGs rather than the SVG,
+  // which would bring in QtSvg. Each file gives its own size.
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/pcmconvert-%1.png").arg(size));
+  }
+  QApplication::setWindowIcon(icon);
   // The layouts name the classic Windows font; Liberation Sans has close metrics.
   QFont::insertSubstitutions(
       QStringLiteral("MS Sans Serif"),

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -38,6 +40,12 @@ class InfoWindowsTest : public QObject {
  private slots:
   void initTestCase() { InitApplication(); }
   void init() { FailOnBrokenConnections(); }
+
+  // A size left out of the resources, or a file drawn at the wrong size, shows here.
+  void windowIconHasEachSizeDrawn() {
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    QCOMPARE(sizes, QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+  }
 
   void fileListFollowsTheCdsGroups() {
     const QStringList lines = ResourceLines(":/file_list.txt");
