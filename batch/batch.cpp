@@ -101,6 +101,7 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
   for (const std::string& input : inputs) {
     if (const auto id = IdentityOf(input)) inputIds.insert(*id);
   }
+  ConversionBuffers buffers;  // once for the run, not once per file
   const ExistingOutput existing =
       options.NoClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -124,7 +125,8 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
       if (options.DryRun) {
         report.WouldWrite(input, output);
       } else {
-        RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText}, existing);
+        RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText}, existing,
+                      &buffers);
       }
     } catch (const EInOutError& e) {
       if (options.NoClobber && e.ErrorCode() == FileErrorCode::FileExists) {

@@ -7,9 +7,10 @@ build_release
 # shellcheck disable=SC2034  # read by the benchmarks that source this
 runs=${RUNS:-7}
 
-# bench_work NAME: an empty work folder with an empty out/ in it.
+# bench_work NAME: an empty work folder with an empty out/ in it, in BENCH_DIR (by default the
+# release tree).
 bench_work() {
-  work="$root/build-release/$1"
+  work="${BENCH_DIR:-$root/build-release}/$1"
   rm -rf "$work"
   mkdir -p "$work/out"
 }

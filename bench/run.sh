@@ -1,41 +1,84 @@
 #!/usr/bin/env bash
-# Times one WAV conversion of a generated 256 MiB PCM file against cp and sox of the same file,
-# side by side (median of RUNS each), and the converter's peak memory for 256 MiB and 1 MiB.
+# Times one WAV conversion against the floor (the least a program can do for the same job, on
+# one thread and on two), sox and ffmpeg, with cp for reference: interleaved in every round, at
+# 16 MiB, 256 MiB and 2 GiB, into a fresh output and over an existing one. Prints the median of
+# the per-round ratios, and the converter's peak memory at the smallest and the largest size.
 # shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 convert="$root/build-release/bench/convert_once"
+floor="$root/build-release/bench/floor"
+runs=${RUNS:-5}
 
-bench_work bench-single
-head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/BIG.PCM"
-head -c $((1024 * 1024)) /dev/urandom >"$work/SMALL.PCM"
+# In memory by default: the disk's writeback of gigabytes would time the disk, not the programs.
+[ -n "${BENCH_DIR:-}" ] || { [ -d /dev/shm ] && BENCH_DIR=/dev/shm; }
+bench_work pcmconvert-bench-single
+echo "working in $work"
+in="$work/IN.PCM"
+out="$work/out"
 
-cp_t=() conv_t=() sox_t=() read_t=() write_t=()
-for _ in $(seq "$runs"); do
-  # The kernel's own floor for the same I/O: reading 256 MiB and writing 128 MiB.
-  read_t+=("$(timed cat "$work/BIG.PCM")")
-  write_t+=("$(timed dd if=/dev/zero of="$work/out/zeros" bs=64k count=2048)")
-  cp_t+=("$(timed cp "$work/BIG.PCM" "$work/out/BIG.copy")")
-  conv_t+=("$(timed "$convert" "$work/BIG.PCM" "$work/out/" wav 16)")
-  sox_t+=("$(timed sox -D -t raw -e signed -b 16 -L -c 1 -r 16000 "$work/BIG.PCM" \
-    -e unsigned -b 8 "$work/out/BIG.sox.wav")")
+# The tools in the order each round runs them; every one writes its own file in out/.
+tools=(convert floor floor2 sox ffmpeg cp)
+run_tool() {
+  case $1 in
+    convert) "$convert" "$in" "$out/" wav 16 ;;
+    floor) "$floor" "$in" "$out/floor.wav" 16 ;;
+    floor2) "$floor" --threads "$in" "$out/floor2.wav" 16 ;;
+    sox) sox -D -t raw -e signed -b 16 -L -c 1 -r 16000 "$in" -e unsigned -b 8 "$out/sox.wav" ;;
+    ffmpeg) ffmpeg -v error -y -f s16le -ar 16000 -ac 1 -i "$in" -c:a pcm_u8 "$out/ffmpeg.wav" ;;
+    cp) cp "$in" "$out/copy.pcm" ;;
+  esac
+}
+
+# One line of ratios: the median over the rounds of convert's time / each tool's time.
+report() {
+  local label=$1 file=$2
+  awk -v label="$label" -v runs="$runs" '
+    { for (i = 1; i <= NF; i++) t[NR, i] = $i; n = NR; k = NF }
+    function median(col,   i, v, m, j, x) {
+      m = 0
+      for (i = 1; i <= n; i++) v[++m] = t[i, 1] / t[i, col]
+      for (i = 2; i <= m; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
+      return v[int((m + 1) / 2)]
+    }
+    function seconds(col,   i, v, m, j, x) {
+      m = 0
+      for (i = 1; i <= n; i++) v[++m] = t[i, col]
+      for (i = 2; i <= m; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
+      return v[int((m + 1) / 2)] / 1e6
+    }
+    END {
+      printf "%-16s convert %.3f s | convert / floor %.3f, / floor2 %.3f, / sox %.3f, / ffmpeg %.3f, / cp %.3f (%d rounds)\n",
+             label, seconds(1), median(2), median(3), median(4), median(5), median(6), runs
+    }' "$file"
+}
+
+peak() { /usr/bin/time -f %M "$convert" "$in" "$out/" wav 16 2>&1 >/dev/null | tail -n 1; }
+
+for size in 16 256 2048; do
+  head -c $((size * 1024 * 1024)) /dev/urandom >"$in"
+  name=$([ "$size" -ge 1024 ] && echo "$((size / 1024)) GiB" || echo "$size MiB")
+  for mode in fresh replace; do
+    rows="$work/rows-$mode"
+    : >"$rows"
+    rm -rf "$out" && mkdir "$out"
+    # Over an existing output: every tool's output is there before each timed run.
+    [ "$mode" = replace ] && for t in "${tools[@]}"; do run_tool "$t" >/dev/null 2>&1; done
+    for _ in $(seq "$runs"); do
+      row=()
+      for t in "${tools[@]}"; do
+        if [ "$mode" = fresh ]; then
+          row+=("$(timed run_tool "$t")")
+        else
+          row+=("$(timed_as_is run_tool "$t")")
+        fi
+      done
+      echo "${row[*]}" >>"$rows"
+    done
+    report "$name, $mode" "$rows"
+  done
+  [ "$size" = 16 ] && small_kib=$(peak)
+  [ "$size" = 2048 ] && big_kib=$(peak)
 done
-cp_m=$(median "${cp_t[@]}")
-conv_m=$(median "${conv_t[@]}")
-sox_m=$(median "${sox_t[@]}")
-read_m=$(median "${read_t[@]}")
-write_m=$(median "${write_t[@]}")
-
-peak() { /usr/bin/time -f %M "$convert" "$1" "$work/out/" wav 16 2>&1 >/dev/null | tail -n 1; }
-big_kib=$(peak "$work/BIG.PCM")
-small_kib=$(peak "$work/SMALL.PCM")
 rm -rf "$work"
-
-awk -v c="$conv_m" -v p="$cp_m" -v s="$sox_m" -v r="$read_m" -v w="$write_m" -v runs="$runs" 'BEGIN {
-  printf "256 MiB PCM to WAV, median of %d runs: convert %.3f s, cp %.3f s, sox %.3f s\n",
-         runs, c / 1e6, p / 1e6, s / 1e6
-  printf "convert / cp:  %.2f (target at most 0.75)\n", c / p
-  printf "convert / sox: %.3f (target at most 0.15)\n", c / s
-  printf "I/O floor: reading 256 MiB %.3f s + writing 128 MiB %.3f s = %.2f of sox\n",
-         r / 1e6, w / 1e6, (r + w) / s
-}'
-echo "peak memory: ${big_kib} KiB for 256 MiB of input, ${small_kib} KiB for 1 MiB (target at most 16 MiB)"
+echo "targets: convert / floor at most 1.05 (fresh, 256 MiB and 2 GiB), / sox at most 0.20, / ffmpeg at most 0.08"
+echo "peak memory: ${small_kib} KiB at 16 MiB, ${big_kib} KiB at 2 GiB (target: the same, at most 8192 KiB)"

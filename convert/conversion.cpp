@@ -54,7 +54,7 @@ namespace {
 // the header filled and the output path checked.
 template <typename MakeOutput, typename Finish>
 void Convert(const TConversionRequest& request, const std::string& outputPath,
-             MakeOutput&& makeOutput, Finish&& finish) {
+             ConversionBuffers* buffers, MakeOutput&& makeOutput, Finish&& finish) {
   // Silence would read as success, so a missing input is an error.
   RequireExistingFile(request.InputPath);
 
@@ -74,12 +74,14 @@ void Convert(const TConversionRequest& request, const std::string& outputPath,
     throw EInOutError(FileErrorCode::SharingViolation, outputPath);
   }
 
+  std::optional<ConversionBuffers> own;
+  if (!buffers) buffers = &own.emplace();
   OutputFile& output = makeOutput();
-  ByteSink sink(output);
+  ByteSink sink(output, buffers->Output);
   if (request.Kind == okWav) {
     sink.Append(WavHeaderTemplate.Bytes.data(), WavHeaderTemplate.Bytes.size());
   }
-  CopySamples(input, sink, inputSize);
+  CopySamples(input, sink, inputSize, &buffers->Input);
   input.Close();
   sink.Flush();
   finish();
@@ -87,18 +89,21 @@ void Convert(const TConversionRequest& request, const std::string& outputPath,
 
 }  // namespace
 
-void RunConversion(const TConversionRequest& request, ExistingOutput existing) {
+void RunConversion(const TConversionRequest& request, ExistingOutput existing,
+                   ConversionBuffers* buffers) {
   const std::string outputPath =
       request.OutputFolder + MakeOutputName(request.InputPath, request.Kind);
   std::optional<ReplacingOutputFile> output;
   Convert(
-      request, outputPath, [&]() -> OutputFile& { return output.emplace(outputPath, existing); },
+      request, outputPath, buffers,
+      [&]() -> OutputFile& { return output.emplace(outputPath, existing); },
       [&] { output->Commit(); });
 }
 
-void RunConversionTo(const TConversionRequest& request, OutputFile& out) {
+void RunConversionTo(const TConversionRequest& request, OutputFile& out,
+                     ConversionBuffers* buffers) {
   Convert(
-      request, {}, [&]() -> OutputFile& { return out; }, [] {});
+      request, {}, buffers, [&]() -> OutputFile& { return out; }, [] {});
 }
 
 }  // namespace pcm

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "pcm_decode.h"
+#include "platform/byte_sink.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -37,14 +39,24 @@ std::string MakeOutputName(std::string_view inputPath, TOutputKind kind,
 // does not parse, or whose rate leaves the 32-bit range, counts as FallbackFrequencyKHz.
 std::int32_t ParseFrequency(std::string_view text);
 
+// The memory a conversion works in: made once and lent to every conversion of a batch, since
+// fresh pages for each file cost more than small files take to convert.
+struct ConversionBuffers {
+  AlignedBlock Input{PcmReadSize};
+  AlignedBlock Output{ByteSink::kBufferSize};
+};
+
 // Writes the output file of one request into OutputFolder; raises EInOutError on any failure,
 // leaving every existing file as it was. With Keep, an existing output is never replaced: that
 // raises FileExists.
+// Works in buffers when they are lent, else in its own.
 void RunConversion(const TConversionRequest& request,
-                   ExistingOutput existing = ExistingOutput::Replace);
+                   ExistingOutput existing = ExistingOutput::Replace,
+                   ConversionBuffers* buffers = nullptr);
 
 // Writes the output of one request to out instead (OutputFolder is not read): the same bytes
 // as the file RunConversion makes. A failure midway leaves what out has taken.
-void RunConversionTo(const TConversionRequest& request, OutputFile& out);
+void RunConversionTo(const TConversionRequest& request, OutputFile& out,
+                     ConversionBuffers* buffers = nullptr);
 
 }  // namespace pcm

@@ -1,7 +1,7 @@
 #include "pcm_decode.h"
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 
 #include "platform/byte_sink.h"
 #include "platform/file.h"
@@ -16,16 +16,24 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
   return samples;
 }
 
-void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount) {
-  constexpr std::size_t kReadSize = PcmBlockSize * PcmBlocksPerRead;
-  const auto in = std::make_unique<std::uint8_t[]>(kReadSize);
-  const auto out = std::make_unique<std::uint8_t[]>(kReadSize / 2);
+void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
+                 AlignedBlock* readBlock) {
+  std::optional<AlignedBlock> own;
+  if (!readBlock) readBlock = &own.emplace(PcmReadSize);
+  std::uint8_t* const in = readBlock->data();
   for (std::int64_t left = byteCount; left > 0;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kReadSize));
-    const std::size_t n = source.Read(in.get(), want);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, PcmReadSize));
+    const std::size_t n = source.Read(in, want);
     // Read returns short only at the end of the file: the file shrank after its size was taken.
     if (n != want) throw EInOutError(FileErrorCode::ReadBeyondEndOfFile, source.Path());
-    sink.Append(out.get(), DecodeSamples(in.get(), n, out.get()));
+    // Straight into the sink's block: no copy between the decode and the write.
+    for (std::size_t done = 0, samples = n / 2; done < samples;) {
+      std::size_t room;
+      std::uint8_t* const out = sink.Space(room);
+      const std::size_t take = std::min(room, samples - done);
+      sink.Commit(DecodeSamples(in + 2 * done, 2 * take, out));
+      done += take;
+    }
     left -= static_cast<std::int64_t>(n);
   }
 }

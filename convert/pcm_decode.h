@@ -7,12 +7,14 @@ namespace pcm {
 
 class InputFile;
 class ByteSink;
+class AlignedBlock;
 
 // The unit of decoding: every block holds an even number of bytes, so a file read in whole
 // blocks keeps its filler/sample pairs aligned.
 inline constexpr std::size_t PcmBlockSize = 250;
-// Blocks asked for in one read, for throughput; the bytes kept and the end point are the same.
-inline constexpr std::size_t PcmBlocksPerRead = 1024;
+// Bytes asked for in one read, for throughput: even, so the pairs stay aligned as with blocks
+// of PcmBlockSize, and twice the output sink's block, so reads and writes fall on whole blocks.
+inline constexpr std::size_t PcmReadSize = 256 * 1024;
 
 // Sign-magnitude (bit 7 set = positive) to unsigned 8-bit with 128 as zero level.
 constexpr std::uint8_t DecodeSample(std::uint8_t s) {
@@ -25,7 +27,9 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
 
 // Appends the decoded samples of exactly byteCount source bytes, from its current position, to
 // sink; a source that ends before them raises EInOutError 100, and anything past them is not
-// read, so the output always holds what its header says.
-void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount);
+// read, so the output always holds what its header says. Reads into readBlock (of PcmReadSize
+// bytes or more) when one is lent, else into a block of its own.
+void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
+                 AlignedBlock* readBlock = nullptr);
 
 }  // namespace pcm

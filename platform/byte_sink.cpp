@@ -1,20 +1,48 @@
 #include "byte_sink.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 namespace pcm {
 
+namespace {
+constexpr std::size_t kAlignment = 4096;  // a page: what direct and cached I/O like best
+}
+
+AlignedBlock::AlignedBlock(std::size_t size)
+    : data_(static_cast<std::uint8_t*>(::operator new[](size, std::align_val_t{kAlignment}))),
+      size_(size) {}
+
+void AlignedBlock::Free::operator()(std::uint8_t* p) const noexcept {
+  ::operator delete[](p, std::align_val_t{kAlignment});
+}
+
+ByteSink::ByteSink(OutputFile& file)
+    : file_(file), own_(std::make_unique<AlignedBlock>(kBufferSize)), buffer_(own_->data()) {}
+
+ByteSink::ByteSink(OutputFile& file, AlignedBlock& block) : file_(file), buffer_(block.data()) {}
+
 void ByteSink::Append(const std::uint8_t* data, std::size_t count) {
-  if (buffer_.size() + count > kBufferSize) {
-    Flush();
-    // A run as large as the buffer gains nothing from a copy.
-    if (count >= kBufferSize) return file_.Write(data, count);
+  while (count > 0) {
+    std::size_t room;
+    std::uint8_t* space = Space(room);
+    const std::size_t n = std::min(room, count);
+    std::memcpy(space, data, n);
+    Commit(n);
+    data += n;
+    count -= n;
   }
-  buffer_.insert(buffer_.end(), data, data + count);
+}
+
+void ByteSink::WriteBlock() {
+  file_.Write(buffer_, used_);
+  used_ = 0;
 }
 
 void ByteSink::Flush() {
-  if (buffer_.empty()) return;
-  file_.Write(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (used_ > 0) WriteBlock();
 }
 
 }  // namespace pcm

@@ -16,13 +16,14 @@ read -r -d '' list <<'END' || true
 cmake                 run test package bench   # the build
 make                  run test package bench
 g++                   run test package bench   # also the sanitisers' runtime (libasan, libubsan)
+binutils              test                     # objdump: the check that the decode stays vectorised
 qt6-base-dev          run test package bench   # the window: Qt 6 Widgets, moc, QtTest
 qt6-base-dev-tools    run test package bench   # uic for the layouts
 libcli11-dev          run test package bench   # the batch converter's option parsing
 libgtest-dev          run test package bench   # the native tests
-fonts-liberation      run test                 # the free stand-in for the layouts' font
-xvfb                  run                      # starting the window without a display
-xauth                 run
+fonts-liberation      run test bench           # the free stand-in for the layouts' font
+xvfb                  run bench                # starting the window without a display
+xauth                 run bench
 dpkg-dev              run test package bench   # every release tree's hardening flags; with
 file                  test package             #   file, the package's library dependencies
 desktop-file-utils    test package             # the desktop entry's check
@@ -39,7 +40,9 @@ shellcheck            test                     # the script check
 git                   test                     # the checks list the tracked files
 strace                test                     # signals delivered at an exact system call
 util-linux            test                     # prlimit: limits on one test run
-sox                   bench                    # the benchmark's reference
+sox                   bench                    # the benchmark's references
+ffmpeg                bench
+libxcb1-dev           bench                    # the start-up benchmark's watch for the window
 time                  bench                    # the benchmark's memory figure
 debootstrap           fresh                    # the fresh Debian 12
 END

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/pcm_decode.h"
 #include "convert/wav_header.h"
 #include "platform/busy_cursor.h"
+#include "platform/byte_sink.h"
 #include "platform/file.h"
 #include "test_support.h"
 
@@ -98,6 +100,36 @@ TEST_F(ConversionTest, ConvertingAgainReplacesTheOutputAndLeavesNothingElse) {
   Convert(input, out_.Folder(), okWav);
   EXPECT_EQ(ReadBytes(out_ / "004.wav"), Concat(WavHeaderFor(40, 16000), ExpectedSamples(pcm2)));
   EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"004.wav"});
+}
+
+// Where the bytes go and in which pieces, as the file system sees them.
+class RecordingOutput : public OutputFile {
+ public:
+  void Write(const std::uint8_t* data, std::size_t count) override {
+    sizes.push_back(count);
+    bytes.insert(bytes.end(), data, data + count);
+  }
+  std::vector<std::size_t> sizes;
+  Bytes bytes;
+};
+
+// Every write but the last is one whole block, the header in the first, so each lands at a
+// block-aligned offset; and the bytes are those of the output file.
+TEST_F(ConversionTest, AnOutputIsWrittenInWholeAlignedBlocks) {
+  const std::size_t block = ByteSink::kBufferSize;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1001}, 2 * block - 88, 2 * block - 87, 7 * PcmReadSize + 333}) {
+    const std::string input = MakeInput("007.PCM", MakePcm(size, 7));
+    for (const TOutputKind kind : {okWav, okRaw}) {
+      RecordingOutput out;
+      RunConversionTo({input, {}, kind, "16"}, out);
+      Convert(input, out_.Folder(), kind);
+      EXPECT_EQ(out.bytes, ReadBytes(out_ / MakeOutputName(input, kind))) << size;
+      const std::size_t total = (kind == okWav ? 44 : 0) + size / 2;
+      ASSERT_EQ(out.sizes.size(), total == 0 ? 0 : (total + block - 1) / block) << size;
+      for (std::size_t i = 0; i + 1 < out.sizes.size(); ++i) EXPECT_EQ(out.sizes[i], block) << size;
+    }
+  }
 }
 
 // A kept output is never replaced: neither one there at the start nor one that takes the name
