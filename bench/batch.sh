@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Times pcm2wav on a generated folder of 234 PCM files of 100 KiB to 8 MiB against cp -r of the
-# same folder, side by side (median of RUNS each); then on 4,000 small files, into an empty
-# output folder and again into the full one, where every output is checked against the run.
+# Times pcm2wav on a generated folder of 234 PCM files of 100 KiB to 8 MiB against the floor
+# program run once for each file, and cp -r of the folder, interleaved in every round (medians
+# of the per-round ratios); then on 4,000 small files, into an empty output folder and again
+# into the full one, where every output is checked against the run.
 # shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 pcm2wav="$root/build-release/cli/pcm2wav"
+floor="$root/build-release/bench/floor"
 
 bench_work bench-batch
 mkdir "$work/cd"
@@ -14,13 +16,23 @@ for i in $(seq 0 $((count - 1))); do
 done
 total=$(du -sb "$work/cd" | cut -f1)
 
-conv_t=() cp_t=()
+# The least 234 conversions take: the floor program, once for each file.
+floor_each() {
+  local f
+  for f in "$work/cd/"*.PCM; do "$floor" "$f" "$work/out/$(basename "$f" .PCM).wav" 16; done
+}
+rows="$work/rows"
 for _ in $(seq "$runs"); do
-  cp_t+=("$(timed cp -r "$work/cd" "$work/out/copy")")
-  conv_t+=("$(timed "$pcm2wav" --quiet --output "$work/out" "$work/cd")")
-done
-conv_m=$(median "${conv_t[@]}")
-cp_m=$(median "${cp_t[@]}")
+  echo "$(timed "$pcm2wav" --quiet --output "$work/out" "$work/cd") $(timed floor_each)" \
+    "$(timed cp -r "$work/cd" "$work/out/copy")"
+done >"$rows"
+read -r conv_m floor_r cp_r < <(awk '
+  function median(v, n,   i, j, x) {
+    for (i = 2; i <= n; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
+    return v[int((n + 1) / 2)]
+  }
+  { c[NR] = $1; f[NR] = $1 / $2; p[NR] = $1 / $3 }
+  END { print median(c, NR), median(f, NR), median(p, NR) }' "$rows")
 
 # 4,000 files of 2 KiB: the per-file checks, not the copying, decide the time here.
 many=4000
@@ -42,11 +54,10 @@ again_m=$(median "${again_t[@]}")
 over_m=$(median "${over_t[@]}")
 rm -rf "$work"
 
-awk -v c="$conv_m" -v p="$cp_m" -v runs="$runs" -v n="$count" -v mb="$total" \
+awk -v c="$conv_m" -v fr="$floor_r" -v pr="$cp_r" -v runs="$runs" -v n="$count" -v mb="$total" \
     -v many="$many" -v f="$fresh_m" -v a="$again_m" -v o="$over_m" 'BEGIN {
-  printf "%d files, %.0f MiB, median of %d runs: pcm2wav %.3f s, cp -r %.3f s\n",
-         n, mb / 1048576, runs, c / 1e6, p / 1e6
-  printf "pcm2wav / cp -r: %.2f (target at most 0.9)\n", c / p
+  printf "%d files, %.0f MiB, %d rounds: pcm2wav %.3f s (median)\n", n, mb / 1048576, runs, c / 1e6
+  printf "pcm2wav / the floor program once per file: %.2f; pcm2wav / cp -r: %.2f (medians of per-round ratios)\n", fr, pr
   printf "%d files of 2 KiB: into an empty folder %.3f s, again into the full one %.3f s\n",
          many, f / 1e6, a / 1e6
   printf "re-run / fresh run: %.2f (target at most 2)\n", a / f

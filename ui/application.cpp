@@ -20,11 +20,13 @@ void InitApplication() {
   // The application name is what desktops show for the program (its window class).
   QApplication::setApplicationName(ApplicationTitle());
   QApplication::setDesktopFileName(QStringLiteral("pcmconvert"));
-  // Each size drawn, so that no desktop scales a small one up; the PNGs rather than the SVG,
-  // which would bring in QtSvg. Each file gives its own size.
+  // The sizes a window's frame and task bar draw, each drawn, so that none is scaled up; the
+  // larger ones reach launchers through the desktop entry's theme icon. The PNGs rather than
+  // the SVG, which would bring in QtSvg; each size given, so that no file is read before it is
+  // drawn, and none larger than these, whose decoding would delay the window's first showing.
   QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/pcmconvert-%1.png").arg(size));
+  for (const int size : {16, 32, 48, 64}) {
+    icon.addFile(QStringLiteral(":/icons/pcmconvert-%1.png").arg(size), QSize(size, size));
   }
   QApplication::setWindowIcon(icon);
   // The layouts name the classic Windows font; Liberation Sans has close metrics.

@@ -55,7 +55,6 @@ std::string Absolute(const std::string& path) {
 Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(parent) {
   setupUi(this);
   FinishLayout(pixelsPerInch, Frame::Fixed);
-  dlg_file = new PcmFileDialog(this);
   runDialog_ = [](QFileDialog& dialog) { return dialog.exec(); };
   SetOutputFieldEnabled(false);
   setAcceptDrops(true);
@@ -64,6 +63,9 @@ Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(pare
 }
 
 bool Tfrm_Main::ChooseFile(QString& path) {
+  // Made at its first use and kept for the run: building the dialog takes longer than all the
+  // rest of the window, which so shows at once.
+  if (!dlg_file) dlg_file = new PcmFileDialog(this);
   if (!lastChosen_.isEmpty()) dlg_file->selectFile(lastChosen_);
   if (runDialog_(*dlg_file) != QDialog::Accepted) return false;
   const QStringList files = dlg_file->selectedFiles();

@@ -60,7 +60,7 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   void SetOutputFieldEnabled(bool enabled);
   void SetFrequencyRowVisible(bool visible);
 
-  PcmFileDialog* dlg_file;
+  PcmFileDialog* dlg_file = nullptr;
   DialogRunner runDialog_;
   QString lastChosen_;
   bool centred_ = false;

@@ -1,6 +1,7 @@
 #include "glyphs.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPixmap>
 #include <QStyle>
 #include <QVariant>
@@ -17,10 +18,28 @@ QIcon GlyphIcon(const QString& resource) {
 
 namespace {
 
+// Qt's own pictures for the stock kinds, the ones its styles fall back on, taken straight from
+// its resources: asking the style first searches the desktop's icon theme, which costs more
+// than the rest of the window's start and finds no such icon on most desktops.
+QIcon QtStockIcon(const char* name) {
+  QIcon icon;
+  for (const int size : {16, 32, 128}) {
+    const QString file =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png")
+            .arg(QLatin1String(name))
+            .arg(size);
+    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon;
+}
+
 QIcon StockIcon(const QWidget& w, const QString& kind) {
-  if (kind == QLatin1String("ok")) return w.style()->standardIcon(QStyle::SP_DialogOkButton);
-  QIcon abort = w.style()->standardIcon(QStyle::SP_DialogAbortButton);
+  const bool ok = kind == QLatin1String("ok");
   // Not every style draws an abort picture; cancel is the nearest one they all have.
+  QIcon icon = QtStockIcon(ok ? "ok" : "cancel");
+  if (!icon.isNull()) return icon;
+  if (ok) return w.style()->standardIcon(QStyle::SP_DialogOkButton);
+  QIcon abort = w.style()->standardIcon(QStyle::SP_DialogAbortButton);
   return abort.isNull() ? w.style()->standardIcon(QStyle::SP_DialogCancelButton) : abort;
 }
 

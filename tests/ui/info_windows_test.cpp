@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -43,8 +44,13 @@ class InfoWindowsTest : public QObject {
 
   // A size left out of the resources, or a file drawn at the wrong size, shows here.
   void windowIconHasEachSizeDrawn() {
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+      const QString file = QStringLiteral(":/icons/pcmconvert-%1.png").arg(size);
+      QCOMPARE(QImage(file).size(), QSize(size, size));
+    }
     const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-    QCOMPARE(sizes, QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QCOMPARE(sizes, QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+    for (const QSize& size : sizes) QCOMPARE(QApplication::windowIcon().pixmap(size).size(), size);
   }
 
   void fileListFollowsTheCdsGroups() {
