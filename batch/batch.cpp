@@ -115,14 +115,14 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
     try {
       // What is wrong with the input itself comes first: a missing file is not a collision.
       RequireExistingFile(input);
-      // A kept file is no collision either: nothing is written over it.
-      if (options.NoClobber && NameIsTaken(output)) throw EInOutError(FileErrorCode::FileExists);
       if (const std::string conflict = RunConflict(output, inputIds, written); !conflict.empty()) {
         report.Failed(input, conflict);
         ++totals.Failed;
         continue;
       }
       if (options.DryRun) {
+        CheckConversion({input, options.OutputFolder, options.Kind, options.FrequencyText},
+                        existing);
         report.WouldWrite(input, output);
       } else {
         RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText}, existing,

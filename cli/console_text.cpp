@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/paths.h"
 #include "platform/utf8.h"
 
 namespace pcm::cli {
@@ -30,6 +31,13 @@ std::string EscapeControlCharacters(std::string_view text) {
         AppendOctal(shown, static_cast<unsigned char>(text[i + k]));
       }
       i += c1 ? 2 : 1;
+      continue;
+    }
+    // Where names may hold control characters, a backslash is doubled, so that a shown \n is
+    // never a name's own two characters. Windows names hold neither, and use it as separator.
+    if (u == '\\' && NativePathStyle == PathStyle::Posix) {
+      shown += "\\\\";
+      ++i;
       continue;
     }
     if (length > 1 || (u >= 0x20 && u != 0x7F)) {

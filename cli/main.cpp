@@ -68,6 +68,20 @@ class ConsoleReport : public pcm::batch::BatchReport {
   bool shown_ = false;
 };
 
+// The argument as typed that a leftover of the parser came from: "-n.pcm" leaves "-.pcm" once
+// its "n" is taken as the flag -n.
+std::string ArgumentOf(const std::string& extra, int argc, char** argv) {
+  const std::string rest = extra.substr(1);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg == extra) return arg;
+    const bool shortCluster = arg.size() > extra.size() && arg[0] == '-' && arg[1] != '-';
+    if (shortCluster && arg.compare(arg.size() - rest.size(), rest.size(), rest) == 0) return arg;
+  }
+  return extra;
+}
+
 int Usage(const std::string& message) {
   std::fprintf(stderr, "pcm2wav: %s\nTry 'pcm2wav --help' for more information.\n",
                EscapeControlCharacters(message).c_str());
@@ -166,8 +180,9 @@ int Run(int argc, char** argv) {
   for (const std::string& extra : app.remaining()) {
     if (extra == "--") continue;  // the end of the options, kept aside by the parser
     if (extra.size() > 1 && extra[0] == '-') {
-      return Usage("unknown option '" + extra +
-                   "'; to convert a file of that name, put -- before it: pcm2wav -- " + extra);
+      const std::string typed = ArgumentOf(extra, argc, argv);
+      return Usage("unknown option '" + typed +
+                   "'; to convert a file of that name, put -- before it: pcm2wav -- " + typed);
     }
     return Usage("unexpected argument '" + extra + "'");
   }
@@ -176,7 +191,7 @@ int Run(int argc, char** argv) {
   const auto khz = pcm::TryStrToInt(rate);
   if (!khz || *khz < 1 || *khz > 99) return Usage("--rate: '" + rate + "' is not 1 to 99 kHz");
   std::error_code ec;
-  if (!output.empty() && !std::filesystem::is_directory(output, ec)) {
+  if (outputOption->count() > 0 && !std::filesystem::is_directory(output, ec)) {
     return Usage("--output: '" + output + "' is not a folder");
   }
   if (!output.empty() && !pcm::IsPathDelimiter(output.back())) {

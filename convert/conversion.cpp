@@ -50,19 +50,16 @@ std::int32_t ParseFrequency(std::string_view text) {
 
 namespace {
 
-// One pass over the input into whatever makeOutput gives, once the input is open and sized,
-// the header filled and the output path checked.
-template <typename MakeOutput, typename Finish>
-void Convert(const TConversionRequest& request, const std::string& outputPath,
-             ConversionBuffers* buffers, MakeOutput&& makeOutput, Finish&& finish) {
+// All a conversion does before its first byte is written: the input opened and sized, the
+// header filled, and the output path checked against the input. Gives the size.
+std::int64_t OpenInput(const TConversionRequest& request, const std::string& outputPath,
+                       std::optional<InputFile>& input) {
   // Silence would read as success, so a missing input is an error.
   RequireExistingFile(request.InputPath);
-
-  BusyCursorScope busy;
-  InputFile input(request.InputPath, InputFile::Sharing::Exclusive);
+  input.emplace(request.InputPath, InputFile::Sharing::Exclusive);
   // The size of the very handle that is copied, so the header and the data agree whatever
   // happens to the file meanwhile.
-  const std::int64_t inputSize = input.Size();
+  const std::int64_t inputSize = input->Size();
   if (request.Kind == okWav) {
     if (inputSize / 2 > MaxWavDataSize) {
       throw EInOutError(FileErrorCode::FileTooLarge, request.InputPath);
@@ -70,40 +67,68 @@ void Convert(const TConversionRequest& request, const std::string& outputPath,
     FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
   }
   // Replacing the output must never replace the input, whatever links lead to it.
-  if (!outputPath.empty() && input.IsSameFileAs(outputPath)) {
+  if (!outputPath.empty() && input->IsSameFileAs(outputPath)) {
     throw EInOutError(FileErrorCode::SharingViolation, outputPath);
   }
+  return inputSize;
+}
+
+// One pass over the input into whatever makeOutput gives.
+template <typename MakeOutput, typename Finish>
+void Convert(const TConversionRequest& request, const std::string& outputPath,
+             ConversionBuffers* buffers, MakeOutput&& makeOutput, Finish&& finish) {
+  BusyCursorScope busy;
+  std::optional<InputFile> input;
+  const std::int64_t inputSize = OpenInput(request, outputPath, input);
 
   std::optional<ConversionBuffers> own;
   if (!buffers) buffers = &own.emplace();
-  OutputFile& output = makeOutput();
+  OutputFile& output = makeOutput(*input);
   ByteSink sink(output, buffers->Output);
   if (request.Kind == okWav) {
     sink.Append(WavHeaderTemplate.Bytes.data(), WavHeaderTemplate.Bytes.size());
   }
-  CopySamples(input, sink, inputSize, &buffers->Input);
-  input.Close();
+  CopySamples(*input, sink, inputSize, &buffers->Input);
+  input->Close();
   sink.Flush();
   finish();
+}
+
+std::string OutputPathOf(const TConversionRequest& request) {
+  return request.OutputFolder + MakeOutputName(request.InputPath, request.Kind);
 }
 
 }  // namespace
 
 void RunConversion(const TConversionRequest& request, ExistingOutput existing,
                    ConversionBuffers* buffers) {
-  const std::string outputPath =
-      request.OutputFolder + MakeOutputName(request.InputPath, request.Kind);
+  const std::string outputPath = OutputPathOf(request);
   std::optional<ReplacingOutputFile> output;
   Convert(
       request, outputPath, buffers,
-      [&]() -> OutputFile& { return output.emplace(outputPath, existing); },
+      [&](const InputFile&) -> OutputFile& { return output.emplace(outputPath, existing); },
       [&] { output->Commit(); });
 }
 
 void RunConversionTo(const TConversionRequest& request, OutputFile& out,
                      ConversionBuffers* buffers) {
   Convert(
-      request, {}, buffers, [&]() -> OutputFile& { return out; }, [] {});
+      request, {}, buffers,
+      [&](const InputFile& input) -> OutputFile& {
+        // Appending a file to itself would grow it as it is read.
+        if (const auto id = out.Identity(); id && id == input.Identity()) {
+          throw EInOutError(FileErrorCode::SharingViolation, request.InputPath);
+        }
+        return out;
+      },
+      [] {});
+}
+
+void CheckConversion(const TConversionRequest& request, ExistingOutput existing) {
+  const std::string outputPath = OutputPathOf(request);
+  std::optional<InputFile> input;
+  OpenInput(request, outputPath, input);
+  CheckOutputCanBeMade(outputPath, existing);
 }
 
 }  // namespace pcm

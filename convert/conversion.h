@@ -59,4 +59,9 @@ void RunConversion(const TConversionRequest& request,
 void RunConversionTo(const TConversionRequest& request, OutputFile& out,
                      ConversionBuffers* buffers = nullptr);
 
+// Every check RunConversion makes before it writes, raising what it would raise, but nothing
+// is written: the input opened and sized, the output name and its folder tried.
+void CheckConversion(const TConversionRequest& request,
+                     ExistingOutput existing = ExistingOutput::Replace);
+
 }  // namespace pcm

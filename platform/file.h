@@ -57,6 +57,7 @@ class InputFile {
 
   // Whether path names this very file, through any link; false when path names nothing.
   bool IsSameFileAs(const std::string& path) const;
+  std::optional<FileIdentity> Identity() const;
 
   const std::string& Path() const { return path_; }
 
@@ -76,10 +77,16 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(const std::uint8_t* data, std::size_t count) = 0;
+  // The file written to where it is one that an input could be; nothing otherwise.
+  virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
 // Whether an output may replace an earlier file of its name.
 enum class ExistingOutput { Replace, Keep };
+
+// Raises what constructing a ReplacingOutputFile for path would raise, and that the folder
+// refuses new files (5, or 3 for a missing one), without making anything.
+void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing);
 
 // Writes a temporary file that has no name until Commit puts it at path in one step, so a
 // failed or killed conversion never leaves a half-written file and never destroys an earlier
@@ -115,6 +122,8 @@ class StandardOutput : public OutputFile {
  public:
   StandardOutput();
   void Write(const std::uint8_t* data, std::size_t count) override;
+  // A regular file that standard output is redirected to.
+  std::optional<FileIdentity> Identity() const override;
 };
 
 // Called once by each program at start. Where the system gives a temporary file a name while

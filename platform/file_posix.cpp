@@ -238,6 +238,20 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
   return done;
 }
 
+namespace {
+
+std::optional<FileIdentity> IdentityOfFd(int fd, bool regularOnly) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || (regularOnly && !S_ISREG(st.st_mode))) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> InputFile::Identity() const {
+  return IdentityOfFd(Fd(handle_), false);
+}
+
 bool InputFile::IsSameFileAs(const std::string& path) const {
   struct stat mine;
   if (::fstat(Fd(handle_), &mine) != 0) return false;
@@ -366,6 +380,25 @@ void ReplacingOutputFile::Commit() {
 }
 
 StandardOutput::StandardOutput() = default;
+
+std::optional<FileIdentity> StandardOutput::Identity() const {
+  return IdentityOfFd(STDOUT_FILENO, true);
+}
+
+void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
+  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
+    throw EInOutError(FileErrorCode::FileExists, path);
+  }
+  CheckReplaceable(path);
+  // The folder must take a new name: there, a folder, and writable and searchable by us.
+  const std::string folder = FolderOrDot(path);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) RaiseErrno(FileOp::CreateOutput, path);
+  if (!S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::PathNotFound, path);
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    RaiseErrno(FileOp::CreateOutput, path);
+  }
+}
 
 void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {
   while (count > 0) {

@@ -13,6 +13,7 @@
 #include "file.h"
 #include "file_backend.h"
 #include "in_out_error.h"
+#include "paths.h"
 
 namespace pcm {
 
@@ -188,6 +189,10 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
   return done;
 }
 
+std::optional<FileIdentity> InputFile::Identity() const {
+  return IdentityOfHandle(H(handle_));
+}
+
 bool InputFile::IsSameFileAs(const std::string& path) const {
   const std::optional<FileIdentity> mine = IdentityOfHandle(H(handle_));
   return mine && IdentityOf(path) == mine;
@@ -265,6 +270,25 @@ void ReplacingOutputFile::Commit() {
 StandardOutput::StandardOutput() {
   // Bytes, not text: no carriage return may be added before a 10.
   ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+std::optional<FileIdentity> StandardOutput::Identity() const {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == INVALID_HANDLE_VALUE || ::GetFileType(out) != FILE_TYPE_DISK) return std::nullopt;
+  return IdentityOfHandle(out);
+}
+
+void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
+  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
+    throw EInOutError(FileErrorCode::FileExists, path);
+  }
+  CheckReplaceable(path);
+  const std::string folder = ExtractFilePath(path);
+  if (folder.empty()) return;
+  const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw EInOutError(FileErrorCode::PathNotFound, path);
+  }
 }
 
 void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "convert/conversion.h"
@@ -173,6 +174,11 @@ TEST_F(Pcm2wavTest, AnOptionLikeNameIsExplainedAndDashDashConvertsIt) {
   EXPECT_EQ(refused.exit, 2);
   EXPECT_NE(refused.err.find("unknown option '-dash.pcm'"), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("pcm2wav -- -dash.pcm"), std::string::npos) << refused.err;
+  // Named whole, though its first letter is a flag of its own.
+  const Result flagLike = Pcm2wav({"-n.pcm"}, in_.path());
+  EXPECT_EQ(flagLike.exit, 2);
+  EXPECT_NE(flagLike.err.find("unknown option '-n.pcm'"), std::string::npos) << flagLike.err;
+  EXPECT_NE(flagLike.err.find("pcm2wav -- -n.pcm"), std::string::npos) << flagLike.err;
   EXPECT_EQ(Pcm2wav({"--output", out_.Folder(), "--", "-dash.pcm"}, in_.path()).exit, 0);
   EXPECT_EQ(ReadBytes(out_ / "-dash.wav"), EngineOutput(dashed, okWav, "16"));
 }
@@ -221,12 +227,14 @@ TEST_F(Pcm2wavTest, TheLineNamesTheFileThatFailedWithItsControlCharactersEscaped
 
   // A name cannot forge a line of its own or send the terminal an escape sequence.
   // Nor a C1 control (CSI, U+009B) or a byte that is not UTF-8; other characters stay.
-  const Result escaped = Pcm2wav({"bad\nname.pcm", "\033[2Jx\t.pcm",
+  // A backslash is doubled, so that no name passes for another.
+  const Result escaped = Pcm2wav({"bad\nname.pcm", "bad\\nname.pcm", "\033[2Jx\t.pcm",
                                   "c1\xC2\x9B"
                                   "31m\xFF\xC3\xA4.pcm"},
                                  in_.path());
   EXPECT_EQ(escaped.err,
             "pcm2wav: bad\\nname.pcm: File not found.\n"
+            "pcm2wav: bad\\\\nname.pcm: File not found.\n"
             "pcm2wav: \\033[2Jx\\t.pcm: File not found.\n"
             "pcm2wav: c1\\302\\23331m\\377\xC3\xA4.pcm: File not found.\n");
 }
@@ -348,6 +356,57 @@ TEST_F(Pcm2wavTest, HelpAndVersion) {
   EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "pcm2wav (pcmconvert) 1.0.0");
 }
 
+// A dry run refuses what a real run would refuse, with the same line, and writes nothing.
+TEST_F(Pcm2wavTest, ADryRunFailsWhereARealRunWould) {
+  const std::string a = Input("001.PCM", 100);
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string input, err;
+  };
+  const std::string out = out_ / "001.wav";
+  const Case cases[] = {
+      {"a write-protected output",
+       [&] {
+         WriteBytes(out, {1});
+         fs::permissions(out, fs::perms::owner_read);
+       },
+       a, "pcm2wav: " + out + ": File access denied.\n"},
+      {"a folder at the output's name", [&] { fs::create_directory(out); }, a,
+       "pcm2wav: " + out + ": File access denied.\n"},
+      {"an input too large for a WAV header",
+       [&] { fs::resize_file(in_ / "big.pcm", std::uintmax_t{9} << 30); }, in_ / "big.pcm",
+       "pcm2wav: " + (in_ / "big.pcm") + ": I/O error 223.\n"},
+  };
+  WriteBytes(in_ / "big.pcm", {});
+  for (const Case& c : cases) {
+    for (const bool dry : {true, false}) {
+      fs::remove_all(out_.path());
+      fs::create_directories(out_.path());
+      c.arrange();
+      const std::vector<std::string> before = Listing(out_.path());
+      std::vector<std::string> args = {"-o", out_.Folder(), c.input};
+      if (dry) args.insert(args.begin(), "--dry-run");
+      const Result run = Pcm2wav(args, in_.path());
+      EXPECT_EQ(run.exit, 1) << c.what << (dry ? ", dry" : "");
+      EXPECT_EQ(run.err, c.err) << c.what << (dry ? ", dry" : "");
+      if (dry) EXPECT_EQ(run.out, "") << c.what;
+      EXPECT_EQ(Listing(out_.path()), before) << c.what;
+    }
+  }
+}
+
+// Standard output redirected to the input itself would grow the input as it is read.
+TEST_F(Pcm2wavTest, StandardOutputThatIsTheInputIsRefused) {
+  const std::string a = Input("001.PCM", 100);
+  const Bytes before = ReadBytes(a);
+  const Result run =
+      Pcm2wav({"--stdout", a}, in_.path(), {"sh", "-c", "exec \"$0\" \"$@\" >>\"$2\""});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "pcm2wav: " + a + ": I/O error 32.\n0 converted, 1 failed\n");
+  EXPECT_EQ(ReadBytes(a), before);
+}
+
 // Runs pcm2wav with a terminal for all of standard input, output and error; gives its exit
 // code and everything it showed there.
 std::pair<int, std::string> Pcm2wavOnATerminal(std::vector<std::string> args) {
@@ -391,6 +450,7 @@ TEST_F(Pcm2wavTest, SamplesAreNeverWrittenToATerminal) {
 // The short forms, repeats, --no-clobber, --dry-run and --stdout, each through the program.
 TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
   const std::string a = Input("cd/001.PCM", 400, 1), b = Input("cd/002.pcm", 300, 2);
+  const std::string twin = Input("other/001.PCM", 10, 3);
   const std::string cd = in_ / "cd", o = out_.Folder();
   const std::string kept = "keep";
   const Bytes raw = EngineOutput(a, okRaw, ""), wav22 = EngineOutput(a, okWav, "22");
@@ -435,6 +495,14 @@ TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
        {},
        o + "001.wav\n" + o + "002.wav\n",
        "pcm2wav: " + b + ": " + o + "002.wav was already written by this run; not overwritten.\n"},
+      {"no-clobber keeps what this run wrote from a second input of that name",
+       {"-n", "-o", o, a, twin},
+       false,
+       1,
+       {{"001.wav", EngineOutput(a, okWav, "16")}},
+       "1 converted, 0 skipped, 1 failed, " + std::to_string(44 + 200) + " bytes written\n",
+       "pcm2wav: " + twin + ": " + o +
+           "001.wav was already written by this run; not overwritten.\n"},
       {"a dry run with no-clobber",
        {"--dry-run", "-n", "-o", o, cd},
        true,
