@@ -18,8 +18,11 @@ total=$(du -sb "$work/cd" | cut -f1)
 
 # The least 234 conversions take: the floor program, once for each file.
 floor_each() {
-  local f
-  for f in "$work/cd/"*.PCM; do "$floor" "$f" "$work/out/$(basename "$f" .PCM).wav" 16; done
+  local f name
+  for f in "$work/cd/"*.PCM; do
+    name=${f##*/}
+    "$floor" "$f" "$work/out/${name%.PCM}.wav" 16
+  done
 }
 rows="$work/rows"
 for _ in $(seq "$runs"); do

@@ -310,9 +310,10 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
   if (earlier.regular) {
     // As a rewrite in place would: the earlier file's owner and group where we may, and its
     // permission bits (not set-user-ID and the like, which a rewrite by another clears too).
-    // Where neither may be kept, the file is the caller's, as any new file is.
-    if (::fchown(fd, earlier.owner, earlier.group) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), earlier.group) != 0) {
+    if (::fchown(fd, earlier.owner, earlier.group) != 0) {
+      // The group alone; where not even that may be kept, the file is the caller's, as any
+      // new file is.
+      if (::fchown(fd, static_cast<uid_t>(-1), earlier.group) != 0) errno = 0;
     }
     (void)::fchmod(fd, earlier.mode & 0777);
   }
