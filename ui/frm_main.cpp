@@ -36,7 +36,9 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
   std::vector<std::string> files;
   if (!data || !data->hasUrls()) return {};
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile() || url.path().isEmpty()) return {};
+    // A file on another host (file://server/...) is not the local path of the same name.
+    const bool here = url.host().isEmpty() || url.host() == QLatin1String("localhost");
+    if (!url.isLocalFile() || !here || url.path().isEmpty()) return {};
     files.push_back(
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }

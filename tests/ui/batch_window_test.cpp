@@ -128,6 +128,7 @@ class BatchWindowTest : public QObject {
     QTest::newRow("text") << "text";
     QTest::newRow("web address") << "web";
     QTest::newRow("a file and a web address") << "mixed";
+    QTest::newRow("a file on another host") << "remote";
   }
 
   void dragsOfAnythingButLocalFilesAreRefused() {
@@ -137,6 +138,7 @@ class BatchWindowTest : public QObject {
     QMimeData data;
     if (what == "text") data.setText(In("001.PCM"));
     if (what == "web") data.setUrls({QUrl("https://example.invalid/001.PCM")});
+    if (what == "remote") data.setUrls({QUrl("file://server.invalid" + In("001.PCM"))});
     if (what == "mixed") {
       data.setUrls({QUrl::fromLocalFile(In("001.PCM")), QUrl("https://example.invalid/2.PCM")});
     }
