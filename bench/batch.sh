@@ -4,6 +4,7 @@
 # of the per-round ratios); then on 4,000 small files, into an empty output folder and again
 # into the full one, where every output is checked against the run.
 # shellcheck source=bench/common.sh
+# shellcheck disable=SC2016  # median_of takes awk expressions, in single quotes on purpose
 source "$(dirname "$0")/common.sh"
 pcm2wav="$root/build-release/cli/pcm2wav"
 floor="$root/build-release/bench/floor"
@@ -29,13 +30,9 @@ for _ in $(seq "$runs"); do
   echo "$(timed "$pcm2wav" --quiet --output "$work/out" "$work/cd") $(timed floor_each)" \
     "$(timed cp -r "$work/cd" "$work/out/copy")"
 done >"$rows"
-read -r conv_m floor_r cp_r < <(awk '
-  function median(v, n,   i, j, x) {
-    for (i = 2; i <= n; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
-    return v[int((n + 1) / 2)]
-  }
-  { c[NR] = $1; f[NR] = $1 / $2; p[NR] = $1 / $3 }
-  END { print median(c, NR), median(f, NR), median(p, NR) }' "$rows")
+conv_m=$(median_of "$rows" '$1')
+floor_r=$(median_of "$rows" '$1 / $2')
+cp_r=$(median_of "$rows" '$1 / $3')
 
 # 4,000 files of 2 KiB: the per-file checks, not the copying, decide the time here.
 many=4000

@@ -32,4 +32,12 @@ timed_as_is() {
 }
 
 # The median of the numbers given as arguments.
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# median_of FILE EXPR: the median over the rows of FILE of an awk expression of their columns,
+# such as '$1 / $2' for the median of the per-round ratios of the first two.
+median_of() {
+  local values
+  mapfile -t values < <(awk "{ printf \"%.9g\\n\", $2 }" "$1")
+  median "${values[@]}"
+}

@@ -4,6 +4,7 @@
 # 16 MiB, 256 MiB and 2 GiB, into a fresh output and over an existing one. Prints the median of
 # the per-round ratios, and the converter's peak memory at the smallest and the largest size.
 # shellcheck source=bench/common.sh
+# shellcheck disable=SC2016  # median_of takes awk expressions, in single quotes on purpose
 source "$(dirname "$0")/common.sh"
 convert="$root/build-release/bench/convert_once"
 floor="$root/build-release/bench/floor"
@@ -31,25 +32,10 @@ run_tool() {
 
 # One line of ratios: the median over the rounds of convert's time / each tool's time.
 report() {
-  local label=$1 file=$2
-  awk -v label="$label" -v runs="$runs" '
-    { for (i = 1; i <= NF; i++) t[NR, i] = $i; n = NR; k = NF }
-    function median(col,   i, v, m, j, x) {
-      m = 0
-      for (i = 1; i <= n; i++) v[++m] = t[i, 1] / t[i, col]
-      for (i = 2; i <= m; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
-      return v[int((m + 1) / 2)]
-    }
-    function seconds(col,   i, v, m, j, x) {
-      m = 0
-      for (i = 1; i <= n; i++) v[++m] = t[i, col]
-      for (i = 2; i <= m; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
-      return v[int((m + 1) / 2)] / 1e6
-    }
-    END {
-      printf "%-16s convert %.3f s | convert / floor %.3f, / floor2 %.3f, / sox %.3f, / ffmpeg %.3f, / cp %.3f (%d rounds)\n",
-             label, seconds(1), median(2), median(3), median(4), median(5), median(6), runs
-    }' "$file"
+  local label=$1 rows=$2 col ratios=()
+  for col in 2 3 4 5 6; do ratios+=("$(median_of "$rows" "\$1 / \$$col")"); done
+  printf "%-16s convert %.3f s | convert / floor %.3f, / floor2 %.3f, / sox %.3f, / ffmpeg %.3f, / cp %.3f (%d rounds)\n" \
+    "$label" "$(median_of "$rows" '$1 / 1e6')" "${ratios[@]}" "$runs"
 }
 
 peak() { /usr/bin/time -f %M "$convert" "$in" "$out/" wav 16 2>&1 >/dev/null | tail -n 1; }

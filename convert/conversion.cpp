@@ -88,7 +88,7 @@ void Convert(const TConversionRequest& request, const std::string& outputPath,
   if (request.Kind == okWav) {
     sink.Append(WavHeaderTemplate.Bytes.data(), WavHeaderTemplate.Bytes.size());
   }
-  CopySamples(*input, sink, inputSize, &buffers->Input);
+  CopySamples(*input, sink, inputSize, buffers->Input);
   input->Close();
   sink.Flush();
   finish();

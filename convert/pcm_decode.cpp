@@ -1,7 +1,6 @@
 #include "pcm_decode.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/byte_sink.h"
 #include "platform/file.h"
@@ -17,10 +16,8 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
 }
 
 void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
-                 AlignedBlock* readBlock) {
-  std::optional<AlignedBlock> own;
-  if (!readBlock) readBlock = &own.emplace(PcmReadSize);
-  std::uint8_t* const in = readBlock->data();
+                 AlignedBlock& readBlock) {
+  std::uint8_t* const in = readBlock.data();
   for (std::int64_t left = byteCount; left > 0;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, PcmReadSize));
     const std::size_t n = source.Read(in, want);

@@ -27,9 +27,9 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
 
 // Appends the decoded samples of exactly byteCount source bytes, from its current position, to
 // sink; a source that ends before them raises EInOutError 100, and anything past them is not
-// read, so the output always holds what its header says. Reads into readBlock (of PcmReadSize
-// bytes or more) when one is lent, else into a block of its own.
+// read, so the output always holds what its header says. Reads into readBlock, of PcmReadSize
+// bytes or more.
 void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
-                 AlignedBlock* readBlock = nullptr);
+                 AlignedBlock& readBlock);
 
 }  // namespace pcm

@@ -19,9 +19,6 @@ void AlignedBlock::Free::operator()(std::uint8_t* p) const noexcept {
   ::operator delete[](p, std::align_val_t{kAlignment});
 }
 
-ByteSink::ByteSink(OutputFile& file)
-    : file_(file), own_(std::make_unique<AlignedBlock>(kBufferSize)), buffer_(own_->data()) {}
-
 ByteSink::ByteSink(OutputFile& file, AlignedBlock& block) : file_(file), buffer_(block.data()) {}
 
 void ByteSink::Append(const std::uint8_t* data, std::size_t count) {

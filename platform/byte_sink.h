@@ -32,8 +32,7 @@ class ByteSink {
  public:
   static constexpr std::size_t kBufferSize = 128 * 1024;
 
-  explicit ByteSink(OutputFile& file);
-  // Borrows block (of kBufferSize bytes or more) instead of making its own.
+  // Writes through block, of kBufferSize bytes or more, which it borrows.
   ByteSink(OutputFile& file, AlignedBlock& block);
 
   void Put(std::uint8_t byte) {
@@ -58,7 +57,6 @@ class ByteSink {
   void WriteBlock();
 
   OutputFile& file_;
-  std::unique_ptr<AlignedBlock> own_;
   std::uint8_t* buffer_;
   std::size_t used_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "file.h"
+
 // Between the shared file policy (file_common.cpp) and the two backends: the policy decides
 // names, attempts and the order of closing and removing; a backend makes only the system calls.
 namespace pcm::backend {
@@ -21,6 +23,10 @@ std::string TempPathFor(const std::string& path, unsigned attempt);
 std::string CreateTempBeside(const std::string& path,
                              const std::function<bool(const std::string&)>& create,
                              const std::function<void()>& raiseTaken);
+
+// With Keep, raises FileExists when something has path's name: the one refusal of an output
+// that is to be kept, before anything is made.
+void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing);
 
 // The backend's part of giving up a file: close a handle, remove a temporary file by name.
 // Neither reports failure: they run on the way out of another error.

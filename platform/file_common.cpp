@@ -5,6 +5,7 @@
 
 #include "file.h"
 #include "file_backend.h"
+#include "in_out_error.h"
 #include "paths.h"
 
 namespace pcm {
@@ -25,6 +26,12 @@ std::string TempPathFor(const std::string& path, unsigned attempt) {
   std::snprintf(name, sizeof name, ".pcmconv-%08x.tmp",
                 static_cast<unsigned>(seed + attempt * 2654435761u));
   return ExtractFilePath(path) + name;
+}
+
+void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing) {
+  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
+    throw EInOutError(FileErrorCode::FileExists, path);
+  }
 }
 
 std::string CreateTempBeside(const std::string& path,

@@ -286,9 +286,7 @@ bool NameIsTaken(const std::string& path) {
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
     : final_path_(path), existing_(existing) {
-  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
-    throw EInOutError(FileErrorCode::FileExists, path);
-  }
+  backend::RefuseTakenNameIfKept(path, existing);
   const Earlier earlier = CheckReplaceable(path);
   int fd = OpenUnnamed(FolderOrDot(path));
   if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::CreateOutput, path);
@@ -387,9 +385,7 @@ std::optional<FileIdentity> StandardOutput::Identity() const {
 }
 
 void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
-  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
-    throw EInOutError(FileErrorCode::FileExists, path);
-  }
+  backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   // The folder must take a new name: there, a folder, and writable and searchable by us.
   const std::string folder = FolderOrDot(path);

@@ -204,9 +204,7 @@ bool NameIsTaken(const std::string& path) {
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
     : final_path_(path), existing_(existing) {
-  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
-    throw EInOutError(FileErrorCode::FileExists, path);
-  }
+  backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   HANDLE h = INVALID_HANDLE_VALUE;
   temp_path_ = backend::CreateTempBeside(
@@ -279,9 +277,7 @@ std::optional<FileIdentity> StandardOutput::Identity() const {
 }
 
 void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
-  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
-    throw EInOutError(FileErrorCode::FileExists, path);
-  }
+  backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   const std::string folder = ExtractFilePath(path);
   if (folder.empty()) return;

@@ -233,8 +233,7 @@ void Tfrm_Main::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void Tfrm_Main::dropEvent(QDropEvent* event) {
-  const std::vector<std::string> files =
-      batchRunning_ ? std::vector<std::string>() : DroppedFiles(event->mimeData());
+  const std::vector<std::string> files = DroppedFiles(event->mimeData());
   if (files.empty()) return event->ignore();
   event->acceptProposedAction();
   // After the drop has been answered, so the file manager is not kept waiting by a batch.

@@ -390,7 +390,9 @@ TEST_F(Pcm2wavTest, ADryRunFailsWhereARealRunWould) {
       const Result run = Pcm2wav(args, in_.path());
       EXPECT_EQ(run.exit, 1) << c.what << (dry ? ", dry" : "");
       EXPECT_EQ(run.err, c.err) << c.what << (dry ? ", dry" : "");
-      if (dry) EXPECT_EQ(run.out, "") << c.what;
+      if (dry) {
+        EXPECT_EQ(run.out, "") << c.what;
+      }
       EXPECT_EQ(Listing(out_.path()), before) << c.what;
     }
   }

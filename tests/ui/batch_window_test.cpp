@@ -73,13 +73,10 @@ constexpr uid_t kNobody = 65534;
 
 }  // namespace
 
-class BatchWindowTest : public QObject {
+class BatchWindowTest : public QObject, private TestFolders {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  QString In(const QString& name) const { return dir_.filePath(QStringLiteral("in/") + name); }
-  QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
   QStringList OutNames() const {
     return QDir(dir_.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/frm_main.h"
@@ -32,6 +33,13 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
 inline QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
+
+// A suite's temporary folder, with its inputs in in/ and its outputs in out/.
+struct TestFolders {
+  QTemporaryDir dir_;
+  QString In(const QString& name) const { return dir_.filePath(QStringLiteral("in/") + name); }
+  QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
+};
 
 // The main window, shown, with a file dialog that answers with the next path of `answers` (an
 // empty one cancels) and notes what it showed each time it opened.

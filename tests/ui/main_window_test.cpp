@@ -19,13 +19,8 @@
 #include "ui/pcm_file_dialog.h"
 #include "ui_test_support.h"
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private TestFolders {
   Q_OBJECT
-
- private:
-  QTemporaryDir dir_;
-  QString In(const QString& name) const { return dir_.filePath(QStringLiteral("in/") + name); }
-  QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
 
  private slots:
   void initTestCase() {
