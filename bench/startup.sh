@@ -9,7 +9,7 @@
 if [ "${1:-}" = --rows ]; then
   bin=$2
   for _ in $(seq "$3"); do
-    echo "$("$bin/bench/map_wait" "$bin/ui/pcmconvert" 2>/dev/null)" \
+    echo "$("$bin/bench/map_wait" "$bin/ui/qt/pcmconvert" 2>/dev/null)" \
       "$("$bin/bench/map_wait" "$bin/bench/minimal_dialog" 2>/dev/null)"
   done >"$4"
   exit

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "ui/application.h"
-#include "ui/frm_main.h"
+#include "ui/qt/application.h"
+#include "ui/qt/frm_main.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -5,13 +5,10 @@
 #include <QIcon>
 
 #include "platform/busy_cursor.h"
-
-namespace {
-constexpr char kTitle[] = "Pembrix PCM to WAV Converter";
-}
+#include "ui/window_texts.h"
 
 QString ApplicationTitle() {
-  return QString::fromLatin1(kTitle);
+  return QString::fromLatin1(pcm::ui::kApplicationTitle);
 }
 
 void InitApplication() {

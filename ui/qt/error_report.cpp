@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "caption_width.h"
+#include "ui/fields.h"
 
 void ShowReportBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                    const QString& informative, const QString& details) {
@@ -22,5 +23,6 @@ void ShowReportBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
 }
 
 void ShowErrorReport(QWidget* parent, const QString& message) {
-  ShowReportBox(parent, QMessageBox::Critical, message + QLatin1Char('.'));
+  ShowReportBox(parent, QMessageBox::Critical,
+                QString::fromStdString(pcm::ui::ErrorReportText(message.toStdString())));
 }

@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "ui/window_texts.h"
+
 class QWidget;
 
 // A message box in the error report's style: captioned with the application title, modal to
@@ -25,6 +27,6 @@ void RunHandler(QWidget* owner, Handler&& handler) noexcept {
   } catch (const std::exception& e) {
     ShowErrorReport(owner, QString::fromUtf8(e.what()));
   } catch (...) {
-    ShowErrorReport(owner, QStringLiteral("Unknown error"));
+    ShowErrorReport(owner, QString::fromLatin1(pcm::ui::kUnknownError));
   }
 }

@@ -9,9 +9,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <filesystem>
-#include <system_error>
-
 #include "batch/batch.h"
 #include "batch/batch_text.h"
 #include "batch_progress.h"
@@ -22,6 +19,8 @@
 #include "platform/busy_cursor.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "ui/fields.h"
+#include "ui/opened_paths.h"
 
 namespace {
 
@@ -43,13 +42,6 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
   return files;
-}
-
-// Resolved now: asking for the output folder moves the current folder.
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -97,6 +89,11 @@ bool Tfrm_Main::AskOutputFolder() {
   return true;
 }
 
+pcm::ui::Fields Tfrm_Main::Fields() const {
+  return {dfInput->text().toStdString(), dfOutput->text().toStdString(), rb_RAW->isChecked(),
+          df_frequency->text().toStdString()};
+}
+
 void Tfrm_Main::SetOutputFieldEnabled(bool enabled) {
   dfOutput->setEnabled(enabled);
   QPalette p = dfOutput->palette();
@@ -136,20 +133,12 @@ void Tfrm_Main::rb_WAVClick(bool checked) {
 
 void Tfrm_Main::df_frequencyKeyPress(QChar* key) {
   RunHandler(this, [&] {
-    const bool digit = *key >= QLatin1Char('0') && *key <= QLatin1Char('9');
-    if (!digit && *key != QChar(8)) *key = QChar();
+    if (!pcm::ui::FrequencyKeyPasses(key->unicode())) *key = QChar();
   });
 }
 
 void Tfrm_Main::pbConvertClick() {
-  RunHandler(this, [this] {
-    pcm::TConversionRequest request;
-    request.InputPath = dfInput->text().toStdString();
-    request.OutputFolder = dfOutput->text().toStdString();
-    request.Kind = rb_RAW->isChecked() ? pcm::okRaw : pcm::okWav;
-    request.FrequencyText = df_frequency->text().toStdString();
-    pcm::RunConversion(request);
-  });
+  RunHandler(this, [this] { pcm::RunConversion(pcm::ui::RequestFromFields(Fields())); });
 }
 
 void Tfrm_Main::pb_HelpClick() {
@@ -181,14 +170,10 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
   RunHandler(this, [&] {
     if (paths.empty() || batchRunning_) return;
-    std::vector<std::string> absolute;
-    for (const std::string& path : paths) absolute.push_back(Absolute(path));
-    std::error_code ec;
-    if (absolute.size() > 1 || std::filesystem::is_directory(absolute.front(), ec)) {
-      return ConvertAll(absolute);
-    }
-    pcm::RequireExistingFile(absolute.front());
-    SetInput(TakeChosen(QFile::decodeName(QByteArray::fromStdString(absolute.front()))));
+    const pcm::ui::OpenedPaths opened = pcm::ui::ClassifyOpened(paths);
+    if (opened.ConvertAll) return ConvertAll(opened.Paths);
+    pcm::RequireExistingFile(opened.Paths.front());
+    SetInput(TakeChosen(QFile::decodeName(QByteArray::fromStdString(opened.Paths.front()))));
   });
 }
 
@@ -197,10 +182,8 @@ void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   if (dfOutput->text().isEmpty() && !AskOutputFolder()) return;
   const QScopedValueRollback<bool> running(batchRunning_, true);
 
-  pcm::batch::BatchOptions options;
-  options.Kind = rb_RAW->isChecked() ? pcm::okRaw : pcm::okWav;
-  options.FrequencyText = df_frequency->text().toStdString();
-  options.OutputFolder = ToFileName(dfOutput->text());
+  const pcm::batch::BatchOptions options =
+      pcm::ui::BatchOptionsFromFields(Fields(), ToFileName(dfOutput->text()));
 
   pcm::batch::BatchTotals totals;
   QStringList failures;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classic_dialog.h"
+#include "ui/fields.h"
 #include "ui_frm_main.h"
 
 class PcmFileDialog;
@@ -57,6 +58,7 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   void SetInput(const QString& nativePath);
   bool AskOutputFolder();
   void ConvertAll(const std::vector<std::string>& paths);
+  pcm::ui::Fields Fields() const;
   void SetOutputFieldEnabled(bool enabled);
   void SetFrequencyRowVisible(bool visible);
 

@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "ui/window_texts.h"
+
 PcmFileDialog::PcmFileDialog(QWidget* parent) : QFileDialog(parent) {
   setObjectName(QStringLiteral("dlg_file"));
-  setWindowTitle(QStringLiteral("Pembrix 2 PCM Converter"));
+  setWindowTitle(QString::fromLatin1(pcm::ui::kFileDialogTitle));
   // Qt's own dialog everywhere: the folder check below needs it, and it behaves alike on
   // every desktop.
   setOption(QFileDialog::DontUseNativeDialog);
@@ -16,7 +18,8 @@ PcmFileDialog::PcmFileDialog(QWidget* parent) : QFileDialog(parent) {
   setAcceptMode(QFileDialog::AcceptOpen);
   // Name filters match regardless of case here, so a CD mounted with lower-case names still
   // shows its 001.pcm.
-  setNameFilter(QStringLiteral("Cadmerra PCM Files (*.PCM)"));
+  setNameFilter(QStringLiteral("%1 (%2)").arg(QLatin1String(pcm::ui::kPcmFilterName),
+                                              QLatin1String(pcm::ui::kPcmFilterPattern)));
 }
 
 void PcmFileDialog::accept() {

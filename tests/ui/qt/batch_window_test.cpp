@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "main_window_driver.h"
-#include "ui/application.h"
-#include "ui/command_line.h"
+#include "ui/qt/application.h"
+#include "ui/qt/command_line.h"
 #include "ui_test_support.h"
 
 namespace {

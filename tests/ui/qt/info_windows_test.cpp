@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "ui/application.h"
-#include "ui/frm_main.h"
-#include "ui/info_windows.h"
+#include "ui/qt/application.h"
+#include "ui/qt/frm_main.h"
+#include "ui/qt/info_windows.h"
 #include "ui_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/frm_main.h"
+#include "ui/qt/frm_main.h"
 
 // The ten bytes whose samples are 128, 128, 1, 129, 255.
 inline const QByteArray kPcm = QByteArray::fromHex("00800000007f008100ff");

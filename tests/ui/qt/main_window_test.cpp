@@ -13,10 +13,10 @@
 #include <QTest>
 
 #include "main_window_driver.h"
-#include "ui/application.h"
-#include "ui/caption_width.h"
-#include "ui/frm_main.h"
-#include "ui/pcm_file_dialog.h"
+#include "ui/qt/application.h"
+#include "ui/qt/caption_width.h"
+#include "ui/qt/frm_main.h"
+#include "ui/qt/pcm_file_dialog.h"
 #include "ui_test_support.h"
 
 class MainWindowTest : public QObject, private TestFolders {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "batch/batch.h"
+#include "convert/conversion.h"
+
+// What the main window's fields ask for, as the engine takes it.
+namespace pcm::ui {
+
+struct Fields {
+  std::string Input;        // dfInput
+  std::string Output;       // dfOutput
+  bool RawChecked = false;  // rb_RAW
+  std::string Frequency;    // df_frequency
+};
+
+TConversionRequest RequestFromFields(const Fields& fields);
+
+// A batch takes every setting but the input; its output folder is given in the system's own
+// bytes, which on POSIX need not be UTF-8.
+batch::BatchOptions BatchOptionsFromFields(const Fields& fields, std::string outputFolder);
+
+// df_frequencyKeyPress's rule: only a digit or backspace (character 8) may be typed.
+constexpr bool FrequencyKeyPasses(char32_t c) {
+  return (c >= U'0' && c <= U'9') || c == 8;
+}
+
+// The error report's text: the message with a full stop, whatever the message ends with.
+std::string ErrorReportText(const std::string& message);
+
+}  // namespace pcm::ui
