@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/file.h"
+#include "platform/fs_path.h"
 #include "platform/in_out_error.h"
 #include "platform/paths.h"
 
@@ -28,7 +29,7 @@ bool EndsInPcm(const std::string& name) {
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
-  return (fs::path(folder) / name).string();
+  return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
   std::vector<std::string> inputs;
   for (const std::string& arg : args) {
     std::error_code ec;
-    if (!fs::is_directory(arg, ec)) {
+    if (!fs::is_directory(PathFromUtf8(arg), ec)) {
       inputs.push_back(arg);
       continue;
     }
@@ -141,7 +142,7 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
     ++totals.Converted;
     written.Add(output);
     std::error_code ec;
-    const std::uintmax_t size = options.DryRun ? 0 : fs::file_size(output, ec);
+    const std::uintmax_t size = options.DryRun ? 0 : fs::file_size(PathFromUtf8(output), ec);
     if (!ec) totals.BytesWritten += size;
   }
 }

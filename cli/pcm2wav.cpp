@@ -1,5 +1,5 @@
 // pcm2wav: converts many of the game's PCM files in one run.
-#include <unistd.h>
+#include "pcm2wav.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -10,12 +10,15 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "batch/batch.h"
 #include "batch/batch_text.h"
+#include "console.h"
 #include "console_text.h"
 #include "convert/conversion.h"
 #include "platform/file.h"
+#include "platform/fs_path.h"
 #include "platform/in_out_error.h"
 #include "platform/int_parse.h"
 #include "platform/paths.h"
@@ -23,20 +26,28 @@
 namespace {
 
 using pcm::cli::EscapeControlCharacters;
+using pcm::cli::WriteText;
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// In two writes rather than one joined text: an out-of-memory line must not need memory.
+void WriteLine(std::FILE* stream, std::string_view line) {
+  WriteText(stream, line);
+  WriteText(stream, "\n");
+}
+
 // Error lines always; a progress line only where a person watches a terminal.
 class ConsoleReport : public pcm::batch::BatchReport {
  public:
-  explicit ConsoleReport(bool quiet) : progress_(!quiet && ::isatty(STDERR_FILENO)) {}
+  explicit ConsoleReport(bool quiet) : progress_(!quiet && pcm::cli::IsTerminal(stderr)) {}
   ~ConsoleReport() override { ClearProgress(); }
 
   void Starting(std::size_t done, std::size_t total, const std::string& input) override {
     if (!progress_) return;
     ClearProgress();
-    std::fprintf(stderr, "[%zu/%zu] %s", done, total, EscapeControlCharacters(input).c_str());
+    WriteText(stderr, "[" + std::to_string(done) + "/" + std::to_string(total) + "] " +
+                          EscapeControlCharacters(input));
     std::fflush(stderr);
     shown_ = true;
   }
@@ -48,19 +59,19 @@ class ConsoleReport : public pcm::batch::BatchReport {
 
   void WouldWrite(const std::string& input, const std::string& output) override {
     (void)input;
-    std::printf("%s\n", EscapeControlCharacters(output).c_str());
+    WriteLine(stdout, EscapeControlCharacters(output));
   }
 
   void Failed(const std::string& path, const std::string& message) override {
     ClearProgress();
     const std::string line =
         pcm::batch::FailureLine(EscapeControlCharacters(path), EscapeControlCharacters(message));
-    std::fprintf(stderr, "pcm2wav: %s\n", line.c_str());
+    WriteLine(stderr, "pcm2wav: " + line);
   }
 
  private:
   void ClearProgress() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+    if (shown_) pcm::cli::ClearLine(stderr);
     shown_ = false;
   }
 
@@ -83,8 +94,8 @@ std::string ArgumentOf(const std::string& extra, int argc, char** argv) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "pcm2wav: %s\nTry 'pcm2wav --help' for more information.\n",
-               EscapeControlCharacters(message).c_str());
+  WriteLine(stderr, "pcm2wav: " + EscapeControlCharacters(message));
+  WriteLine(stderr, "Try 'pcm2wav --help' for more information.");
   return kExitUsage;
 }
 
@@ -92,8 +103,8 @@ int Usage(const std::string& message) {
 int FinishStandardOutput(int status) {
   std::cout.flush();
   if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
-    std::fprintf(stderr, "pcm2wav: standard output: %s.\n",
-                 errno ? std::strerror(errno) : "write error");
+    WriteLine(stderr, std::string("pcm2wav: standard output: ") +
+                          (errno ? std::strerror(errno) : "write error") + ".");
     return kExitFailed;
   }
   return status;
@@ -106,7 +117,7 @@ int ConvertToStandardOutput(const std::vector<std::string>& inputs,
   if (inputs.size() != 1) {
     return Usage("--stdout takes exactly one input, not " + std::to_string(inputs.size()));
   }
-  if (::isatty(STDOUT_FILENO)) {
+  if (pcm::cli::IsTerminal(stdout)) {
     return Usage("--stdout: standard output is a terminal; pipe it or redirect it to a file");
   }
   pcm::TConversionRequest request = settings;
@@ -119,7 +130,7 @@ int ConvertToStandardOutput(const std::vector<std::string>& inputs,
     report.Failed(e.Path().empty() ? request.InputPath : e.Path(), e.what());
     ++totals.Failed;
   }
-  if (!quiet) std::fprintf(stderr, "%s\n", pcm::batch::CountsText(totals).c_str());
+  if (!quiet) WriteLine(stderr, pcm::batch::CountsText(totals));
   return totals.Failed > 0 ? kExitFailed : 0;
 }
 
@@ -191,7 +202,7 @@ int Run(int argc, char** argv) {
   const auto khz = pcm::TryStrToInt(rate);
   if (!khz || *khz < 1 || *khz > 99) return Usage("--rate: '" + rate + "' is not 1 to 99 kHz");
   std::error_code ec;
-  if (outputOption->count() > 0 && !std::filesystem::is_directory(output, ec)) {
+  if (outputOption->count() > 0 && !std::filesystem::is_directory(pcm::PathFromUtf8(output), ec)) {
     return Usage("--output: '" + output + "' is not a folder");
   }
   if (!output.empty() && !pcm::IsPathDelimiter(output.back())) {
@@ -212,27 +223,27 @@ int Run(int argc, char** argv) {
     pcm::batch::RunBatch(inputs, options, report, totals);
   }
   if (!quiet && !dryRun) {
-    std::printf("%s, %ju bytes written\n", pcm::batch::CountsText(totals, noClobber).c_str(),
-                totals.BytesWritten);
+    WriteLine(stdout, pcm::batch::CountsText(totals, noClobber) + ", " +
+                          std::to_string(totals.BytesWritten) + " bytes written");
   }
   return totals.Failed > 0 ? kExitFailed : 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int pcm::cli::Pcm2wavMain(int argc, char** argv) {
   int status;
   try {
     status = Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "pcm2wav: out of memory.\n");
+    WriteLine(stderr, "pcm2wav: out of memory.");
     status = kExitFailed;
   } catch (const std::exception& e) {
     // A folder that fails while it is listed, or anything else: said, never an abort.
-    std::fprintf(stderr, "pcm2wav: %s.\n", EscapeControlCharacters(e.what()).c_str());
+    WriteLine(stderr, "pcm2wav: " + EscapeControlCharacters(e.what()) + ".");
     status = kExitFailed;
   } catch (...) {
-    std::fprintf(stderr, "pcm2wav: unknown error.\n");
+    WriteLine(stderr, "pcm2wav: unknown error.");
     status = kExitFailed;
   }
   return FinishStandardOutput(status);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+// Where pcm2wav's text goes: standard output and error, which a person may be watching.
+namespace pcm::cli {
+
+// Whether stream (stdout or stderr) is shown to a person: a terminal, or a Windows console.
+bool IsTerminal(std::FILE* stream);
+
+// Writes UTF-8 text to stream: to a Windows console as its characters, whatever the console's
+// code page; elsewhere as its bytes. Needs no memory, so that it can say memory ran out.
+void WriteText(std::FILE* stream, std::string_view text);
+
+// Takes back the line that stream, a terminal, shows last: the progress line.
+void ClearLine(std::FILE* stream);
+
+}  // namespace pcm::cli
