@@ -59,7 +59,6 @@ pack() {
 
   name=pcmconvert-$version-$arch
   stage=$out/$arch/$name
-  rm -rf "${out:?}/${arch:?}" "$out/$name.zip" "$out/$name-setup.exe"
   mkdir -p "$stage"
   cp "${exes[@]}" "$stage/"
   # The builds keep their symbols for debugging; users get the programs without them. strip
@@ -94,6 +93,8 @@ pack() {
 
 build win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DPCM_BUILD_BENCH=OFF
 build win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DPCM_BUILD_BENCH=OFF
+# Made afresh: nothing of an earlier version or run is left to be taken for this one's.
+rm -rf "$out"
 mkdir -p "$out"
 pack win64 build-win64
 pack win32 build-win32

@@ -22,6 +22,7 @@ Unicode true
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 !define PRODUCT "Pembrix PCM to WAV Converter"
 !define PUBLISHER "pcmconvert maintainers"
@@ -100,8 +101,19 @@ Section "Install"
 SectionEnd
 
 Section "Uninstall"
-  !insertmacro PCM_REMOVE_FILE uninstall.exe
   !insertmacro PCM_EACH_FILE PCM_REMOVE_FILE
+  ; Run as Windows runs it, uninstall.exe starts this copy of itself from TEMP and exits, maybe
+  ; not yet: it gets five seconds to. Run in place (_?=), this is uninstall.exe, which stays.
+  ${If} $EXEDIR != $INSTDIR
+    ${For} $0 1 50
+      Delete "$INSTDIR\uninstall.exe"
+      ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+        ${Break}
+      ${EndIf}
+      Sleep 100
+    ${Next}
+    Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+  ${EndIf}
   ; Not /r: the folder may be one the user chose that holds files of theirs; it goes only if
   ; nothing else is left in it.
   RMDir "$INSTDIR"
