@@ -1,0 +1,177 @@
+#include "batch_progress.h"
+
+#include <commctrl.h>
+
+#include "batch/batch_text.h"
+#include "ui/window_texts.h"
+#include "wide.h"
+
+namespace pcm::win32 {
+
+namespace {
+
+enum : int { kCount = 100, kPath, kBar, kCancel };
+
+// Not one of the .ui layouts: the Qt front-end lays its progress dialog out in code as well.
+constexpr ControlLayout kControls[] = {
+    {"Cancel",
+     kCancel,
+     ControlKind::kButton,
+     {308, 92, 92, 30},
+     "Cancel",
+     0,
+     false,
+     false,
+     true,
+     false,
+     false,
+     false,
+     true,
+     false,
+     false,
+     0,
+     "",
+     0},
+    {"Count",
+     kCount,
+     ControlKind::kLabel,
+     {12, 12, 388, 18},
+     "",
+     0,
+     false,
+     false,
+     true,
+     false,
+     false,
+     false,
+     false,
+     false,
+     false,
+     0,
+     "",
+     0},
+    {"Path",
+     kPath,
+     ControlKind::kLabel,
+     {12, 34, 388, 18},
+     "",
+     0,
+     false,
+     false,
+     true,
+     false,
+     false,
+     false,
+     false,
+     false,
+     false,
+     0,
+     "",
+     0,
+     true},
+    {"Bar",
+     kBar,
+     ControlKind::kProgressBar,
+     {12, 60, 388, 20},
+     "",
+     0,
+     false,
+     false,
+     true,
+     false,
+     false,
+     false,
+     false,
+     false,
+     false,
+     0,
+     "",
+     0},
+};
+
+constexpr FormLayout kLayout = {
+    "progress", ui::kApplicationTitle, {0, 0, 412, 134}, "MS Sans Serif", 14, false, 0, 0,
+    kControls};
+
+HWND current = nullptr;
+
+TBatchProgress::Observer& CurrentObserver() {
+  static TBatchProgress::Observer observer;
+  return observer;
+}
+
+}  // namespace
+
+class TBatchProgress::Window : public FormWindow {
+ public:
+  explicit Window(int dpi) : FormWindow(kLayout, Frame::kFixed, dpi) {}
+  bool stopRequested = false;
+
+ protected:
+  bool Command(int id, int code) override {
+    if (id != kCancel || code != BN_CLICKED) return false;
+    stopRequested = true;
+    return true;
+  }
+  // The close box and Escape only ask, like Cancel: the file being converted is finished.
+  void Close() override { stopRequested = true; }
+};
+
+TBatchProgress::TBatchProgress(HWND owner, int dpi)
+    : owner_(owner), window_(std::make_unique<Window>(dpi)) {
+  current = window_->Create(owner);
+  ::EnableWindow(owner_, FALSE);
+  ::ShowWindow(current, SW_SHOW);
+  ProcessMessages();
+}
+
+TBatchProgress::~TBatchProgress() {
+  // Enabled first, so that the owner, not some other program, is active once the dialog goes.
+  ::EnableWindow(owner_, TRUE);
+  window_.reset();
+  current = nullptr;
+}
+
+HWND TBatchProgress::Current() {
+  return current;
+}
+
+void TBatchProgress::Observe(Observer observer) {
+  CurrentObserver() = std::move(observer);
+}
+
+void TBatchProgress::Starting(std::size_t done, std::size_t total, const std::string& input) {
+  ::SetWindowTextW(window_->Control(kCount), Wide(batch::ProgressText(done, total)).c_str());
+  ::SetWindowTextW(window_->Control(kPath), Wide(input).c_str());
+  const HWND bar = window_->Control(kBar);
+  ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
+  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(done), 0);
+  if (CurrentObserver()) CurrentObserver()(current, done);
+  ProcessMessages();
+}
+
+void TBatchProgress::Failed(const std::string& path, const std::string& message) {
+  failures_.push_back(batch::FailureLine(path, message));
+}
+
+bool TBatchProgress::StopRequested() {
+  ProcessMessages();
+  return window_->stopRequested;
+}
+
+void TBatchProgress::ProcessMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Kept for the loop that ends the program, once the run is over.
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      window_->stopRequested = true;
+      return;
+    }
+    if (::IsDialogMessageW(window_->Handle(), &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace pcm::win32

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch/batch.h"
+#include "form_window.h"
+
+namespace pcm::win32 {
+
+// The progress of a batch run from the window: "n of N" and the input being converted, with a
+// Cancel button that stops the run after that input. The owner is disabled from the start to
+// the end of the run; messages are processed between inputs, so the dialog repaints and
+// Cancel is heard.
+class TBatchProgress : public batch::BatchReport {
+ public:
+  TBatchProgress(HWND owner, int dpi);
+  ~TBatchProgress() override;
+  TBatchProgress(const TBatchProgress&) = delete;
+  TBatchProgress& operator=(const TBatchProgress&) = delete;
+
+  void Starting(std::size_t done, std::size_t total, const std::string& input) override;
+  void Failed(const std::string& path, const std::string& message) override;
+  bool StopRequested() override;
+
+  // One "PATH: message." line for each failure, in the order they came.
+  const std::vector<std::string>& Failures() const { return failures_; }
+  // The dialog, while the run lasts.
+  static HWND Current();
+  // Told of each input once the dialog shows it; tests press Cancel here.
+  using Observer = std::function<void(HWND dialog, std::size_t done)>;
+  static void Observe(Observer observer);
+
+ private:
+  class Window;
+  void ProcessMessages();
+
+  HWND owner_;
+  std::unique_ptr<Window> window_;
+  std::vector<std::string> failures_;
+};
+
+}  // namespace pcm::win32

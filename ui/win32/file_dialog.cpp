@@ -1,0 +1,54 @@
+#include "file_dialog.h"
+
+#include <vector>
+
+#include "ui/window_texts.h"
+#include "wide.h"
+
+namespace pcm::win32 {
+
+namespace {
+
+TOpenDialog::Runner& CurrentRunner() {
+  static TOpenDialog::Runner runner = [](OPENFILENAMEW& ofn) { return ::GetOpenFileNameW(&ofn); };
+  return runner;
+}
+
+// "Name\0Pattern\0\0", as the dialog takes its filters.
+std::wstring Filter() {
+  std::wstring filter = Wide(ui::kPcmFilterName);
+  filter += L'\0';
+  filter += Wide(ui::kPcmFilterPattern);
+  filter += L'\0';
+  return filter;
+}
+
+}  // namespace
+
+void TOpenDialog::SetRunner(Runner runner) {
+  CurrentRunner() = std::move(runner);
+}
+
+bool TOpenDialog::Execute(HWND owner) {
+  // Room for the longest path the system takes, not MAX_PATH alone.
+  std::vector<wchar_t> buffer(32768, L'\0');
+  fileName_.copy(buffer.data(), buffer.size() - 1);
+  const std::wstring title = Wide(ui::kFileDialogTitle);
+  const std::wstring filter = Filter();
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrTitle = title.c_str();
+  // The folder must exist and nothing else: without OFN_NOCHANGEDIR the current folder
+  // follows the chosen file, where an empty output folder puts the output.
+  ofn.Flags = OFN_PATHMUSTEXIST;
+  if (!CurrentRunner()(ofn)) return false;
+  fileName_ = buffer.data();
+  return true;
+}
+
+}  // namespace pcm::win32

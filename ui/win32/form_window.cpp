@@ -1,0 +1,327 @@
+#include "form_window.h"
+
+#include <cstring>
+#include <string>
+
+#include "busy_cursor.h"
+#include "glyphs.h"
+#include "scaling.h"
+#include "wide.h"
+
+namespace pcm::win32 {
+
+namespace {
+
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+
+}  // namespace
+
+FormWindow::FormWindow(const FormLayout& layout, Frame frame, int dpi)
+    : layout_(layout), frame_(frame), dpi_(dpi) {}
+
+FormWindow::~FormWindow() {
+  if (hwnd_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+  for (const Font& font : fonts_) ::DeleteObject(font.handle);
+  for (HIMAGELIST list : glyphs_) ::ImageList_Destroy(list);
+}
+
+DWORD FormWindow::Style() const {
+  switch (frame_) {
+    case Frame::kMain:
+      return WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    case Frame::kFixed:
+      return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    case Frame::kResizable:
+      return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  }
+  return 0;
+}
+
+DWORD FormWindow::ExStyle() const {
+  // The main window has the task bar button; the others belong to it.
+  return frame_ == Frame::kMain ? WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME;
+}
+
+std::vector<unsigned char> FormWindow::Template() const {
+  // An empty dialog: the controls are made from the layout once the window exists and its
+  // pixels per inch are known. After the header: no menu, the default class, the title.
+  DLGTEMPLATE head{};
+  head.style = Style();
+  head.dwExtendedStyle = ExStyle();
+  const std::wstring title = Wide(layout_.title);
+  const std::size_t titleBytes = (title.size() + 1) * sizeof(wchar_t);
+  std::vector<unsigned char> bytes(sizeof head + 2 * sizeof(WORD) + titleBytes, 0);
+  std::memcpy(bytes.data(), &head, sizeof head);
+  std::memcpy(bytes.data() + sizeof head + 2 * sizeof(WORD), title.c_str(), titleBytes);
+  return bytes;
+}
+
+HWND FormWindow::Create(HWND owner) {
+  const std::vector<unsigned char> bytes = Template();
+  ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr),
+                               reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
+                               DialogProc, reinterpret_cast<LPARAM>(this));
+  return hwnd_;
+}
+
+INT_PTR FormWindow::ShowModal(HWND owner) {
+  modal_ = true;
+  const std::vector<unsigned char> bytes = Template();
+  const INT_PTR result = ::DialogBoxIndirectParamW(
+      ::GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
+      DialogProc, reinterpret_cast<LPARAM>(this));
+  hwnd_ = nullptr;
+  return result;
+}
+
+void FormWindow::Close() {
+  if (modal_) {
+    ::EndDialog(hwnd_, IDCANCEL);
+  } else {
+    ::DestroyWindow(hwnd_);
+  }
+}
+
+INT_PTR CALLBACK FormWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<FormWindow*>(lParam);
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+  return self ? self->Dispatch(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = 0;
+  switch (message) {
+    case WM_INITDIALOG:
+      if (dpi_ <= 0) dpi_ = DpiOf(hwnd_);
+      MakeControls();
+      PlaceWindow();
+      Created();
+      return FocusFirst();
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam), code = HIWORD(wParam);
+      // Enter and Escape reach a dialog as IDOK and IDCANCEL: these windows bind nothing to
+      // either (the default button, where there is one, comes as its own id).
+      if (id == IDOK || id == IDCANCEL) return TRUE;
+      const ControlLayout* control = LayoutOf(reinterpret_cast<HWND>(lParam));
+      if (control && code == BN_CLICKED && control->kind == ControlKind::kRadio) {
+        SetRadioChecked(id);
+      }
+      if (Command(id, code)) return TRUE;
+      if (control && code == BN_CLICKED && control->modalResult != 0 && modal_) {
+        ::EndDialog(hwnd_, control->modalResult);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      const ControlLayout* control = LayoutOf(reinterpret_cast<HWND>(lParam));
+      if (!control) return FALSE;
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      int colour = COLOR_BTNFACE;
+      if (control->kind == ControlKind::kEdit || control->kind == ControlKind::kMemo) {
+        colour = EditColour(control->id);
+      } else if (control->navy) {
+        ::SetTextColor(dc, kNavy);
+      } else {
+        return FALSE;
+      }
+      ::SetBkColor(dc, ::GetSysColor(colour));
+      return reinterpret_cast<INT_PTR>(::GetSysColorBrush(colour));
+    }
+    case WM_SETCURSOR:
+      if (!BusyCursorShown()) break;
+      ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+      ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    case WM_SIZE:
+      AlignToTop();
+      break;
+    case WM_CLOSE:
+      Close();
+      return TRUE;
+    default:
+      break;
+  }
+  if (Message(message, wParam, lParam, result)) {
+    ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HFONT FormWindow::FontFor(int charHeight, bool bold) {
+  const int height = Scaled(charHeight > 0 ? charHeight : layout_.charHeight, dpi_);
+  for (const Font& font : fonts_) {
+    if (font.height == height && font.bold == bold) return font.handle;
+  }
+  // A negative height asks for the character height, as the layout gives it.
+  const HFONT font =
+      ::CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, Wide(layout_.fontFamily).c_str());
+  fonts_.push_back({height, bold, font});
+  return font;
+}
+
+void FormWindow::MakeControls() {
+  bool inRadioRun = false;
+  for (const ControlLayout& c : layout_.controls) {
+    const wchar_t* cls = L"BUTTON";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD ex = 0;
+    const bool radio = c.kind == ControlKind::kRadio;
+    // Each control a group of its own, but radio buttons that follow each other share one, so
+    // that the arrow keys move between them and nowhere else.
+    if (!radio || !inRadioRun) style |= WS_GROUP;
+    inRadioRun = radio;
+    if (c.tabStop && !radio) style |= WS_TABSTOP;
+    if (!c.enabled) style |= WS_DISABLED;
+    switch (c.kind) {
+      case ControlKind::kLabel:
+        cls = L"STATIC";
+        // A path too long for its label loses its middle, not its file name.
+        style |= SS_LEFT | SS_NOPREFIX | (c.elideMiddle ? SS_PATHELLIPSIS : 0);
+        break;
+      case ControlKind::kEdit:
+        cls = L"EDIT";
+        ex |= WS_EX_CLIENTEDGE;
+        style |= ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
+        break;
+      case ControlKind::kMemo:
+        cls = L"EDIT";
+        ex |= WS_EX_CLIENTEDGE;
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | (c.readOnly ? ES_READONLY : 0) |
+                 (c.verticalScrollBar ? WS_VSCROLL : 0);
+        break;
+      case ControlKind::kRadio:
+        style |= BS_AUTORADIOBUTTON;
+        break;
+      case ControlKind::kButton:
+        style |= c.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        break;
+      case ControlKind::kProgressBar:
+        cls = PROGRESS_CLASSW;
+        break;
+    }
+    const RECT r = ScaledRect(c.rect, dpi_);
+    const HWND control = ::CreateWindowExW(ex, cls, Wide(c.text).c_str(), style, r.left, r.top,
+                                           r.right - r.left, r.bottom - r.top, hwnd_,
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
+                                           ::GetModuleHandleW(nullptr), nullptr);
+    const HFONT font = FontFor(c.charHeight, c.bold);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (c.kind == ControlKind::kLabel && !c.elideMiddle) FitLabel(control, font);
+    if (c.maxLength > 0) ::SendMessageW(control, EM_LIMITTEXT, c.maxLength, 0);
+    if (c.isDefault) ::SendMessageW(hwnd_, DM_SETDEFID, c.id, 0);
+    if (radio && c.checked) SetRadioChecked(c.id);
+    if (*c.glyph) {
+      if (const HIMAGELIST list = MakeGlyphImageList(c.glyph)) {
+        glyphs_.push_back(list);
+        BUTTON_IMAGELIST images{};
+        images.himl = list;
+        images.margin = {Scaled(4, dpi_), 0, 0, 0};
+        images.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
+        ::SendMessageW(control, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+      }
+    }
+  }
+}
+
+void FormWindow::FitLabel(HWND label, HFONT font) {
+  // A label grows to its text, as the layout's labels did where it was drawn: the font
+  // that stands in for the layout's may be wider than the one it was drawn with.
+  const int length = ::GetWindowTextLengthW(label);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(label, text.data(), length + 1);
+  const HDC dc = ::GetDC(label);
+  const HGDIOBJ before = ::SelectObject(dc, font);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
+  ::SelectObject(dc, before);
+  ::ReleaseDC(label, dc);
+  RECT r;
+  ::GetWindowRect(label, &r);
+  if (extent.cx > r.right - r.left) {
+    ::SetWindowPos(label, nullptr, 0, 0, extent.cx, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void FormWindow::SetRadioChecked(int id) {
+  // Only the checked button of a set is a tab stop, so Tab comes to the choice made.
+  for (const ControlLayout& c : layout_.controls) {
+    if (c.kind != ControlKind::kRadio) continue;
+    const HWND button = Control(c.id);
+    const bool checked = c.id == id;
+    ::SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    LONG_PTR style = ::GetWindowLongPtrW(button, GWL_STYLE);
+    style = checked ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    ::SetWindowLongPtrW(button, GWL_STYLE, style);
+  }
+}
+
+void FormWindow::PlaceWindow() {
+  // The frame as the system draws it for this window, whatever pixels per inch the layout is
+  // scaled to.
+  const int width = Scaled(layout_.client.width, dpi_),
+            height = Scaled(layout_.client.height, dpi_);
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT outer, inner;
+  ::GetWindowRect(hwnd_, &outer);
+  ::GetClientRect(hwnd_, &inner);
+  const SIZE size{width + (outer.right - outer.left) - inner.right,
+                  height + (outer.bottom - outer.top) - inner.bottom};
+  int x = 0, y = 0;
+  if (layout_.hasScreenPos) {
+    x = Scaled(layout_.screenX, dpi_);
+    y = Scaled(layout_.screenY, dpi_);
+  } else {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    x = work.left + (work.right - work.left - size.cx) / 2;
+    y = work.top + (work.bottom - work.top - size.cy) / 2;
+  }
+  ::SetWindowPos(hwnd_, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  AlignToTop();
+}
+
+BOOL FormWindow::FocusFirst() {
+  const HWND first = ::GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  const ControlLayout* control = LayoutOf(first);
+  if (!control || control->kind != ControlKind::kMemo) return TRUE;  // the dialog's own way
+  // The dialog would select all of a text it focuses, which scrolls it to its end: a memo
+  // starts at its top, with nothing selected.
+  ::SetFocus(first);
+  ::SendMessageW(first, EM_SETSEL, 0, 0);
+  return FALSE;
+}
+
+void FormWindow::AlignToTop() {
+  RECT client;
+  ::GetClientRect(hwnd_, &client);
+  for (const ControlLayout& c : layout_.controls) {
+    if (!c.alignTop) continue;
+    const HWND control = Control(c.id);
+    if (!control) continue;
+    RECT r;
+    ::GetWindowRect(control, &r);
+    ::MoveWindow(control, 0, 0, client.right, r.bottom - r.top, TRUE);
+  }
+}
+
+const ControlLayout* FormWindow::LayoutOf(HWND control) const {
+  if (!control || ::GetParent(control) != hwnd_) return nullptr;
+  const int id = ::GetDlgCtrlID(control);
+  for (const ControlLayout& c : layout_.controls) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace pcm::win32

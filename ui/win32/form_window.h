@@ -1,0 +1,83 @@
+#pragma once
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "form_layout.h"
+
+namespace pcm::win32 {
+
+// A window made from its layout: a dialog of real controls, the layout scaled from 120 pixels
+// per inch to the window's when it is made. Owns its fonts and glyph lists.
+class FormWindow {
+ public:
+  enum class Frame { kMain, kFixed, kResizable };
+
+  FormWindow(const FormLayout& layout, Frame frame, int dpi);
+  virtual ~FormWindow();
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  // Modeless, for the main window; the caller runs the message loop.
+  HWND Create(HWND owner);
+  // Modal to owner until a modal result ends it; the window is destroyed on return.
+  INT_PTR ShowModal(HWND owner);
+
+  HWND Handle() const { return hwnd_; }
+  HWND Control(int id) const { return ::GetDlgItem(hwnd_, id); }
+  int Dpi() const { return dpi_; }
+  const FormLayout& Layout() const { return layout_; }
+
+ protected:
+  virtual void Created() {}
+  // A control's notification (WM_COMMAND); true when handled.
+  virtual bool Command(int id, int code) {
+    (void)id, (void)code;
+    return false;
+  }
+  // Any other message; true when handled, with its result in result.
+  virtual bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    (void)message, (void)wParam, (void)lParam, (void)result;
+    return false;
+  }
+  // The colour a read-only or disabled edit is filled with.
+  virtual int EditColour(int id) const {
+    (void)id;
+    return COLOR_WINDOW;
+  }
+  // Closes the window as its system menu's Close does.
+  virtual void Close();
+  void SetRadioChecked(int id);
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  void MakeControls();
+  void FitLabel(HWND label, HFONT font);
+  void PlaceWindow();
+  BOOL FocusFirst();
+  void AlignToTop();
+  HFONT FontFor(int charHeight, bool bold);
+  const ControlLayout* LayoutOf(HWND control) const;
+  std::vector<unsigned char> Template() const;
+  DWORD Style() const;
+  DWORD ExStyle() const;
+
+  const FormLayout& layout_;
+  const Frame frame_;
+  int dpi_;
+  bool modal_ = false;
+  HWND hwnd_ = nullptr;
+  struct Font {
+    int height;
+    bool bold;
+    HFONT handle;
+  };
+  std::vector<Font> fonts_;
+  std::vector<HIMAGELIST> glyphs_;
+};
+
+}  // namespace pcm::win32

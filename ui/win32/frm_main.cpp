@@ -1,0 +1,290 @@
+#include "frm_main.h"
+
+#include <shellapi.h>
+
+#include <utility>
+
+#include "batch/batch.h"
+#include "batch/batch_text.h"
+#include "batch_progress.h"
+#include "convert/conversion.h"
+#include "info_windows.h"
+#include "layouts.h"
+#include "platform/busy_cursor.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "reports.h"
+#include "resource_ids.h"
+#include "ui/opened_paths.h"
+#include "wide.h"
+
+namespace pcm::win32 {
+
+namespace ids = layouts::frm_Main;
+
+namespace {
+
+// Posted to the window by a drop, so that the batch runs after the drop has been answered.
+constexpr UINT kOpenDropped = WM_APP + 1;
+
+// A box without a details area lists the first failures and counts the rest.
+constexpr std::size_t kListedFailures = 10;
+
+std::string SummaryText(const batch::BatchTotals& totals,
+                        const std::vector<std::string>& failures) {
+  std::string text = batch::CountsText(totals);
+  const std::string notConverted = batch::NotConvertedText(totals);
+  if (!notConverted.empty()) text += "\n" + notConverted;
+  if (!failures.empty()) text += "\n";
+  for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i) {
+    text += "\n" + failures[i];
+  }
+  if (failures.size() > kListedFailures) {
+    text += "\n(" + std::to_string(failures.size() - kListedFailures) + " more)";
+  }
+  return text;
+}
+
+}  // namespace
+
+Tfrm_Main::Tfrm_Main(int dpi) : FormWindow(layouts::frm_Main::kForm, Frame::kMain, dpi) {}
+
+void Tfrm_Main::Created() {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
+    const int side = ::GetSystemMetrics(metric);
+    if (const HANDLE icon = ::LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                         side, side, LR_SHARED)) {
+      ::SendMessageW(Handle(), WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    }
+  }
+  ::SetWindowSubclass(Control(ids::df_frequency), FrequencyFieldProc, 0,
+                      reinterpret_cast<DWORD_PTR>(this));
+  ::DragAcceptFiles(Handle(), TRUE);
+}
+
+bool Tfrm_Main::Command(int id, int code) {
+  if (code != BN_CLICKED) return false;
+  switch (id) {
+    case ids::btnInput:
+      btnInputClick();
+      return true;
+    case ids::btnOutput:
+      btnOutputClick();
+      return true;
+    case ids::rb_RAW:
+      // Heard when the button becomes the checked one, not when it is clicked again.
+      if (!rawChecked_) {
+        rawChecked_ = true;
+        rb_RAWClick();
+      }
+      return true;
+    case ids::rb_WAV:
+      if (rawChecked_) {
+        rawChecked_ = false;
+        rb_WAVClick();
+      }
+      return true;
+    case ids::pb_Convert:
+      if (::IsWindowEnabled(Control(ids::pb_Convert))) pbConvertClick();
+      return true;
+    case ids::pb_Exit:
+      pbCloseClick();
+      return true;
+    case ids::pb_Help:
+      pb_HelpClick();
+      return true;
+    case ids::pb_List:
+      pb_ListClick();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Tfrm_Main::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+  if (message == WM_DROPFILES) {
+    Dropped(reinterpret_cast<HDROP>(wParam));
+    result = 0;
+    return true;
+  }
+  if (message == kOpenDropped) {
+    OpenPaths(std::exchange(pendingDrop_, {}));
+    result = 0;
+    return true;
+  }
+  return false;
+}
+
+int Tfrm_Main::EditColour(int id) const {
+  return id == ids::dfOutput && !outputEnabled_ ? COLOR_BTNFACE : COLOR_WINDOW;
+}
+
+void Tfrm_Main::Close() {
+  closed_ = true;
+  FormWindow::Close();
+}
+
+LRESULT CALLBACK Tfrm_Main::FrequencyFieldProc(HWND field, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  // Typed characters only: a paste comes as WM_PASTE and is not checked.
+  if (message == WM_CHAR) {
+    auto* window = reinterpret_cast<Tfrm_Main*>(self);
+    bool passes = false;
+    RunHandler(window->Handle(),
+               [&] { passes = window->df_frequencyKeyPress(static_cast<wchar_t>(wParam)); });
+    if (!passes) return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(field, FrequencyFieldProc, 0);
+  return ::DefSubclassProc(field, message, wParam, lParam);
+}
+
+std::wstring Tfrm_Main::Text(int id) const {
+  const HWND control = Control(id);
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+ui::Fields Tfrm_Main::Fields() const {
+  return {Utf8(Text(ids::dfInput)), Utf8(Text(ids::dfOutput)), rawChecked_,
+          Utf8(Text(ids::df_frequency))};
+}
+
+bool Tfrm_Main::ChooseFile(std::wstring& path) {
+  if (!dlg_file.Execute(Handle())) return false;
+  path = dlg_file.FileName();
+  TakeChosen(path);
+  return true;
+}
+
+void Tfrm_Main::TakeChosen(const std::wstring& path) {
+  dlg_file.SetFileName(path);
+  // As the dialog does without OFN_NOCHANGEDIR: the current folder follows the last file
+  // chosen, so an empty output folder means the folder of that file.
+  const std::string folder = ExtractFilePath(Utf8(path), PathStyle::Windows);
+  if (!folder.empty()) ::SetCurrentDirectoryW(Wide(folder).c_str());
+}
+
+void Tfrm_Main::SetInput(const std::wstring& path) {
+  ::SetWindowTextW(Control(ids::dfInput), path.c_str());
+  ::EnableWindow(Control(ids::pb_Convert), TRUE);
+  outputEnabled_ = true;
+  ::EnableWindow(Control(ids::dfOutput), TRUE);
+  ::InvalidateRect(Control(ids::dfOutput), nullptr, TRUE);
+}
+
+bool Tfrm_Main::AskOutputFolder() {
+  std::wstring path;
+  if (!ChooseFile(path)) return false;
+  const std::string folder = ExtractFilePath(Utf8(path), PathStyle::Windows);
+  ::SetWindowTextW(Control(ids::dfOutput), Wide(folder).c_str());
+  return true;
+}
+
+void Tfrm_Main::SetFrequencyRowVisible(bool visible) {
+  for (const int id : {ids::lbl_frequency, ids::df_frequency, ids::lbl_khz}) {
+    ::ShowWindow(Control(id), visible ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void Tfrm_Main::btnInputClick() {
+  RunHandler(Handle(), [this] {
+    std::wstring path;
+    if (ChooseFile(path)) SetInput(path);
+  });
+}
+
+void Tfrm_Main::btnOutputClick() {
+  RunHandler(Handle(), [this] { AskOutputFolder(); });
+}
+
+void Tfrm_Main::rb_RAWClick() {
+  RunHandler(Handle(), [this] { SetFrequencyRowVisible(false); });
+}
+
+void Tfrm_Main::rb_WAVClick() {
+  RunHandler(Handle(), [this] { SetFrequencyRowVisible(true); });
+}
+
+bool Tfrm_Main::df_frequencyKeyPress(wchar_t key) {
+  return ui::FrequencyKeyPasses(key);
+}
+
+void Tfrm_Main::pbConvertClick() {
+  RunHandler(Handle(), [this] { RunConversion(ui::RequestFromFields(Fields())); });
+}
+
+void Tfrm_Main::pb_HelpClick() {
+  RunHandler(Handle(), [this] {
+    Tfrm_About frm_About(Dpi());
+    frm_About.ShowModal(Handle());
+  });
+}
+
+void Tfrm_Main::pb_ListClick() {
+  RunHandler(Handle(), [this] {
+    Tfrm_List frm_List(Dpi());
+    frm_List.ShowModal(Handle());
+  });
+}
+
+void Tfrm_Main::pbCloseClick() {
+  RunHandler(Handle(), [this] { Close(); });
+}
+
+void Tfrm_Main::Dropped(HDROP drop) {
+  std::vector<std::string> files;
+  const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring name(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    name.resize(::DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+    files.push_back(Utf8(name));
+  }
+  ::DragFinish(drop);
+  if (files.empty() || batchRunning_) return;
+  pendingDrop_ = std::move(files);
+  ::PostMessageW(Handle(), kOpenDropped, 0, 0);
+}
+
+void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
+  RunHandler(Handle(), [&] {
+    if (paths.empty() || batchRunning_) return;
+    const ui::OpenedPaths opened = ui::ClassifyOpened(paths);
+    if (opened.ConvertAll) return ConvertAll(opened.Paths);
+    RequireExistingFile(opened.Paths.front());
+    const std::wstring path = Wide(opened.Paths.front());
+    TakeChosen(path);
+    SetInput(path);
+  });
+}
+
+void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
+  // The CD is read-only, so a batch never falls back on the current folder: it asks.
+  if (Text(ids::dfOutput).empty() && !AskOutputFolder()) return;
+  batchRunning_ = true;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{batchRunning_};
+
+  const ui::Fields fields = Fields();
+  const batch::BatchOptions options = ui::BatchOptionsFromFields(fields, fields.Output);
+  batch::BatchTotals totals;
+  std::vector<std::string> failures;
+  {
+    TBatchProgress progress(Handle(), Dpi());  // the window takes no input until the summary
+    std::vector<std::string> inputs;
+    {
+      BusyCursorScope busy;  // listing a folder on a CD takes a moment
+      inputs = batch::ExpandInputs(paths, progress, totals);
+    }
+    batch::RunBatch(inputs, options, progress, totals);
+    failures = progress.Failures();
+  }
+  ShowReportBox(Handle(), SummaryText(totals, failures),
+                totals.Failed > 0 ? MB_ICONSTOP : MB_ICONINFORMATION);
+}
+
+}  // namespace pcm::win32

@@ -1,0 +1,72 @@
+#pragma once
+
+// Naming: see Conventions in the README. The window, its controls (dfInput, rb_RAW, dlg_file)
+// and its handlers (pbConvertClick) keep the program's own names; the rest is Google style.
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "file_dialog.h"
+#include "form_window.h"
+#include "ui/fields.h"
+
+namespace pcm::win32 {
+
+// The program's one working window: choose the input and the output folder, the type and the
+// frequency, and convert.
+class Tfrm_Main : public FormWindow {
+ public:
+  // dpi 0 takes the window's; the layout is scaled from 120.
+  explicit Tfrm_Main(int dpi = 0);
+
+  // What a drop or the command line hands the window, in UTF-8: one file becomes the input,
+  // as if chosen in dlg_file; several, or a folder, are converted at once with the settings
+  // on screen into the output folder. A single name that names nothing is reported.
+  void OpenPaths(const std::vector<std::string>& paths);
+
+  // Ended by the Exit button or the system menu's Close: the program then ends.
+  bool Closed() const { return closed_; }
+
+  void btnInputClick();
+  void btnOutputClick();
+  void rb_RAWClick();
+  void rb_WAVClick();
+  // Gives whether the typed character passes to the field.
+  bool df_frequencyKeyPress(wchar_t key);
+  void pbConvertClick();
+  void pb_HelpClick();
+  void pb_ListClick();
+  void pbCloseClick();
+
+ protected:
+  void Created() override;
+  bool Command(int id, int code) override;
+  bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+  int EditColour(int id) const override;
+  void Close() override;
+
+ private:
+  static LRESULT CALLBACK FrequencyFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR id, DWORD_PTR self);
+  std::wstring Text(int id) const;
+  ui::Fields Fields() const;
+  bool ChooseFile(std::wstring& path);
+  void TakeChosen(const std::wstring& path);
+  void SetInput(const std::wstring& path);
+  bool AskOutputFolder();
+  void ConvertAll(const std::vector<std::string>& paths);
+  void SetFrequencyRowVisible(bool visible);
+  void Dropped(HDROP drop);
+
+  TOpenDialog dlg_file;
+  bool outputEnabled_ = false;
+  bool rawChecked_ = false;
+  bool batchRunning_ = false;
+  bool closed_ = false;
+  std::vector<std::string> pendingDrop_;
+};
+
+}  // namespace pcm::win32

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "form_window.h"
+
+namespace pcm::win32 {
+
+// The About text: fixed size, closed by its Exit button or the system menu.
+class Tfrm_About : public FormWindow {
+ public:
+  explicit Tfrm_About(int dpi = 0);
+  void pb_ExitClick();
+
+ protected:
+  void Created() override;
+  bool Command(int id, int code) override;
+};
+
+// The CD's files by number: resizable, the text as wide as the window and as high as laid out.
+class Tfrm_List : public FormWindow {
+ public:
+  explicit Tfrm_List(int dpi = 0);
+
+ protected:
+  void Created() override;
+};
+
+}  // namespace pcm::win32

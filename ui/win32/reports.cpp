@@ -1,0 +1,35 @@
+#include "reports.h"
+
+#include "ui/fields.h"
+#include "wide.h"
+
+namespace pcm::win32 {
+
+namespace {
+
+MessageBoxRunner& Runner() {
+  static MessageBoxRunner runner = [](HWND owner, const std::wstring& text,
+                                      const std::wstring& caption, UINT type) {
+    return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  };
+  return runner;
+}
+
+}  // namespace
+
+void SetMessageBoxRunner(MessageBoxRunner runner) {
+  Runner() = std::move(runner);
+}
+
+int ShowReportBox(HWND owner, const std::string& text, UINT icon) {
+  // Owned by the window in front, which it disables: no other window of ours takes input.
+  const HWND active = ::GetActiveWindow();
+  return Runner()(active ? active : owner, Wide(text), Wide(ui::kApplicationTitle),
+                  MB_OK | icon | MB_APPLMODAL | MB_SETFOREGROUND);
+}
+
+void ShowErrorReport(HWND owner, const std::string& message) {
+  ShowReportBox(owner, ui::ErrorReportText(message), MB_ICONSTOP);
+}
+
+}  // namespace pcm::win32

@@ -1,0 +1,37 @@
+#include "scaling.h"
+
+namespace pcm::win32 {
+
+namespace {
+
+// Looked up by name: older systems have neither, and the program must still start there.
+template <typename Function>
+Function User32Function(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name)));
+}
+
+}  // namespace
+
+int Scaled(int length, int dpi) {
+  return ::MulDiv(length, dpi, kLayoutDpi);
+}
+
+RECT ScaledRect(const LayoutRect& rect, int dpi) {
+  const int left = Scaled(rect.x, dpi), top = Scaled(rect.y, dpi);
+  return {left, top, left + Scaled(rect.width, dpi), top + Scaled(rect.height, dpi)};
+}
+
+int DpiOf(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
+  if (getDpiForWindow && window) {
+    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  }
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace pcm::win32
