@@ -1,8 +1,9 @@
 #include "application.h"
 
+#include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include "busy_cursor.h"
 #include "wide.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <commdlg.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <commdlg.h>
 
 #include <functional>
 #include <string>

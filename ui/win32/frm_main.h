@@ -3,8 +3,9 @@
 // Naming: see Conventions in the README. The window, its controls (dfInput, rb_RAW, dlg_file)
 // and its handlers (pbConvertClick) keep the program's own names; the rest is Google style.
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <shellapi.h>
 
 #include <string>
 #include <vector>

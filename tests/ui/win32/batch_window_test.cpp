@@ -1,5 +1,6 @@
-#include <shlobj.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <shlobj.h>
 
 #include <cstring>
 

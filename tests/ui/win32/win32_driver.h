@@ -1,8 +1,9 @@
 #pragma once
 
+#include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <commdlg.h>
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
