@@ -7,37 +7,39 @@
 #   package  build the .deb (scripts/package.sh, scripts/check-package.sh)
 #   bench    the benchmarks (bench/)
 #   fresh    install the .deb into a fresh Debian 12 (scripts/check-package-fresh.sh)
+#   windows  the Windows zips and installers (scripts/package-windows.sh) and the installer's
+#            check under Wine (scripts/check-windows-installer.sh)
 set -euo pipefail
-tasks=(run test package bench fresh)
+tasks=(run test package bench fresh windows)
 
 # Each package and the tasks that need it. Every release tree builds the window, pcm2wav and the
 # native tests, so whatever builds it needs what all three need.
 read -r -d '' list <<'END' || true
-cmake                 run test package bench   # the build
-make                  run test package bench
+cmake                 run test package bench windows  # the build
+make                  run test package bench windows
 g++                   run test package bench   # also the sanitisers' runtime (libasan, libubsan)
-binutils              test                     # objdump: the check that the decode stays vectorised
+binutils              test windows             # objdump: the decode stays vectorised; the imports
 qt6-base-dev          run test package bench   # the window: Qt 6 Widgets, moc, QtTest
 qt6-base-dev-tools    run test package bench   # uic for the layouts
-libcli11-dev          run test package bench   # the batch converter's option parsing
+libcli11-dev          run test package bench windows  # the batch converter's option parsing
 libgtest-dev          run test package bench   # the native tests
 fonts-liberation      run test bench           # the free stand-in for the layouts' font
-xvfb                  run bench                # starting the window without a display
-xauth                 run bench
+xvfb                  run test bench           # starting a window without a display
+xauth                 run test bench
 dpkg-dev              run test package bench   # every release tree's hardening flags; with
-file                  test package             #   file, the package's library dependencies
+file                  test package windows     #   file, the package's library dependencies
 desktop-file-utils    test package             # the desktop entry's check
 lintian               test package             # Debian's own checks of the .deb
 devscripts            test package             # hardening-check on the packaged programs
 appstream             test package             # appstreamcli: the AppStream data's check
-googletest            test                     # GoogleTest's source, built for Windows
-g++-mingw-w64-x86-64  test                     # Windows builds of the engine
-g++-mingw-w64-i686    test
-wine64                test                     # running the Windows tests
-wine                  test
+googletest            test windows             # GoogleTest's source, built for Windows
+g++-mingw-w64-x86-64  test windows             # the Windows builds
+g++-mingw-w64-i686    test windows
+wine64                test windows             # running the Windows tests and the installer
+wine                  test windows
 clang-format          test                     # the format check
 shellcheck            test                     # the script check
-git                   test                     # the checks list the tracked files
+git                   test windows             # the checks list the tracked files; the zips' date
 strace                test                     # signals delivered at an exact system call
 util-linux            test                     # prlimit: limits on one test run
 sox                   bench                    # the benchmark's references
@@ -45,6 +47,9 @@ ffmpeg                bench
 libxcb1-dev           bench                    # the start-up benchmark's watch for the window
 time                  bench                    # the benchmark's memory figure
 debootstrap           fresh                    # the fresh Debian 12
+nsis                  test windows             # makensis: the Windows installers
+zip                   test windows             # the Windows zips
+icoutils              test windows             # wrestool: the Windows programs' version, manifest, icon
 END
 
 [ $# -gt 0 ] || set -- "${tasks[@]}"
