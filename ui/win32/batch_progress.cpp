@@ -108,8 +108,9 @@ class TBatchProgress::Window : public FormWindow {
   bool stopRequested = false;
 
  protected:
+  // Escape comes as IDCANCEL.
   bool Command(int id, int code) override {
-    if (id != kCancel || code != BN_CLICKED) return false;
+    if ((id != kCancel || code != BN_CLICKED) && id != IDCANCEL) return false;
     stopRequested = true;
     return true;
   }

@@ -103,14 +103,14 @@ INT_PTR FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return FocusFirst();
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
-      // Enter and Escape reach a dialog as IDOK and IDCANCEL: these windows bind nothing to
-      // either (the default button, where there is one, comes as its own id).
-      if (id == IDOK || id == IDCANCEL) return TRUE;
       const ControlLayout* control = LayoutOf(reinterpret_cast<HWND>(lParam));
       if (control && code == BN_CLICKED && control->kind == ControlKind::kRadio) {
         SetRadioChecked(id);
       }
       if (Command(id, code)) return TRUE;
+      // Enter and Escape reach a dialog as IDOK and IDCANCEL: unless a window binds them, they
+      // do nothing (the default button, where there is one, comes as its own id).
+      if (id == IDOK || id == IDCANCEL) return TRUE;
       if (control && code == BN_CLICKED && control->modalResult != 0 && modal_) {
         ::EndDialog(hwnd_, control->modalResult);
         return TRUE;

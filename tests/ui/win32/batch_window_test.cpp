@@ -114,27 +114,41 @@ TEST_F(BatchWindowTest, WithNoOutputFolderTheFolderIsAskedForFirst) {
   EXPECT_EQ(boxes_[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
 }
 
-TEST_F(BatchWindowTest, CancelStopsAfterTheFileBeingConverted) {
-  const TempDir cd, out;
-  MakeCd(cd, 5);
-  ChooseOutput(PathIn(out, "x"));
-  std::vector<std::string> shown;
-  win32::TBatchProgress::Observe([&](HWND dialog, std::size_t done) {
-    wchar_t count[32] = {};
-    ::GetWindowTextW(::GetDlgItem(dialog, 100), count, 32);
-    shown.push_back(win32::Utf8(count));
-    // The main window takes no input while the run lasts.
-    EXPECT_FALSE(::IsWindowEnabled(hwnd_));
-    if (done == 2) {
-      ::SendMessageW(::FindWindowExW(dialog, nullptr, L"Button", L"Cancel"), BM_CLICK, 0, 0);
-    }
-  });
-  Drop({FolderOf(cd)});
-  EXPECT_EQ(shown, (std::vector<std::string>{"1 of 5", "2 of 5", "3 of 5"}));
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav", "003.wav"}));
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "3 converted, 0 failed\nStopped: 2 files not converted.");
-  EXPECT_TRUE(::IsWindowEnabled(hwnd_));
+TEST_F(BatchWindowTest, CancelEscapeAndCloseStopAfterTheFileBeingConverted) {
+  const std::function<void(HWND)> ways[] = {
+      [](HWND dialog) {
+        ::SendMessageW(::FindWindowExW(dialog, nullptr, L"Button", L"Cancel"), BM_CLICK, 0, 0);
+      },
+      [](HWND dialog) {
+        MSG msg{dialog, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+        ::IsDialogMessageW(dialog, &msg);
+      },
+      [](HWND dialog) { ::SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); },
+  };
+  for (const auto& stop : ways) {
+    const TempDir cd, out;
+    MakeCd(cd, 5);
+    ChooseOutput(PathIn(out, "x"));
+    boxes_.clear();
+    std::vector<std::string> shown;
+    win32::TBatchProgress::Observe([&](HWND dialog, std::size_t done) {
+      wchar_t count[32] = {};
+      ::GetWindowTextW(::GetDlgItem(dialog, 100), count, 32);
+      shown.push_back(win32::Utf8(count));
+      // The main window takes no input while the run lasts.
+      EXPECT_FALSE(::IsWindowEnabled(hwnd_));
+      if (done == 2) stop(dialog);
+      // Only asked: the dialog stays up until the run ends.
+      EXPECT_TRUE(::IsWindowVisible(dialog));
+    });
+    Drop({FolderOf(cd)});
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 of 5", "2 of 5", "3 of 5"}));
+    EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav", "003.wav"}));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "3 converted, 0 failed\nStopped: 2 files not converted.");
+    EXPECT_TRUE(::IsWindowEnabled(hwnd_));
+    EXPECT_FALSE(window_.Closed());
+  }
 }
 
 }  // namespace

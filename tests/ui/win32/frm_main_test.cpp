@@ -200,6 +200,22 @@ TEST_F(MainWindowTest, AnErrorIsReportedWithAFullStopAndTheStateStays) {
   EXPECT_TRUE(Enabled(ids::pb_Convert));
 }
 
+TEST_F(MainWindowTest, MnemonicsPressTheirButtons) {
+  const TempDir dir;
+  ChooseInput(PathIn(dir, "missing.PCM"));
+  // Alt+C: Convert, whose error shows that it ran; Alt+X: Exit.
+  const auto alt = [&](wchar_t letter) {
+    MSG msg{::GetFocus(), WM_SYSCHAR, letter, 1 << 29, 0, {}};
+    EXPECT_TRUE(::IsDialogMessageW(hwnd_, &msg));
+    Pump();
+  };
+  alt(L'c');
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "File not found.");
+  alt(L'x');
+  EXPECT_TRUE(window_.Closed());
+}
+
 TEST_F(MainWindowTest, ExitClosesTheWindow) {
   Click(ids::pb_Exit);
   EXPECT_TRUE(window_.Closed());
