@@ -14,6 +14,7 @@
 #include "file_backend.h"
 #include "in_out_error.h"
 #include "paths.h"
+#include "wide.h"
 
 namespace pcm {
 
@@ -27,25 +28,6 @@ HANDLE H(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) throw EInOutError(ERROR_INVALID_NAME, utf8);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
-std::string Utf8(const wchar_t* wide) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(n) - 1);
-  return utf8;
-}
-
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(h, &info)) return std::nullopt;
@@ -57,8 +39,9 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
 // plus the delete access that the final move needs, so that a file held open elsewhere (32) or
 // a read-only one (5) is reported before any work, with the codes a plain create gives.
 void CheckReplaceable(const std::string& path) {
-  const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h =
+      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     ::CloseHandle(h);
     return;
@@ -107,7 +90,7 @@ void CloseQuietly(std::intptr_t handle) noexcept {
 void RemoveTempQuietly(const std::string& path) noexcept {
   // A name that cannot be made wide was never created.
   try {
-    ::DeleteFileW(Wide(path).c_str());
+    ::DeleteFileW(WideFromUtf8(path).c_str());
   } catch (...) {
   }
 }
@@ -115,7 +98,7 @@ void RemoveTempQuietly(const std::string& path) noexcept {
 }  // namespace backend
 
 void RequireExistingFile(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
     throw EInOutError(FileErrorCode::FileNotFound, path);
@@ -125,9 +108,9 @@ void RequireExistingFile(const std::string& path) {
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
   // No access rights asked for: this open must not collide with the sharing mode of an
   // exclusive handle on the same file.
-  const HANDLE h =
-      ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> id = IdentityOfHandle(h);
   ::CloseHandle(h);
@@ -137,7 +120,7 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 std::vector<std::string> FileNamesIn(const std::string& folder,
                                      const std::function<bool(const std::string&)>& wanted) {
   WIN32_FIND_DATAW found;
-  std::wstring pattern = Wide(folder);
+  std::wstring pattern = WideFromUtf8(folder);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
   struct FindCloser {
@@ -150,7 +133,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   std::vector<std::string> names;
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-    const std::string name = Utf8(found.cFileName);
+    const std::string name = Utf8FromWide(found.cFileName);
     if (wanted(name)) names.push_back(name);
   } while (::FindNextFileW(search.get(), &found));
   if (::GetLastError() != ERROR_NO_MORE_FILES) RaiseLastError(folder);
@@ -159,8 +142,9 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
 
 InputFile::InputFile(const std::string& path, Sharing sharing) : path_(path) {
   const DWORD share = sharing == Sharing::Exclusive ? 0 : FILE_SHARE_READ;
-  const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE h =
+      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) RaiseLastError(path);
   // A device name (NUL, COM1) or a pipe is no file to convert.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
@@ -199,7 +183,7 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 }
 
 bool NameIsTaken(const std::string& path) {
-  return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
@@ -210,8 +194,8 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
   temp_path_ = backend::CreateTempBeside(
       path,
       [&](const std::string& candidate) {
-        h = ::CreateFileW(Wide(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = ::CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return true;
         if (::GetLastError() != ERROR_FILE_EXISTS) RaiseLastError(path);
         return false;
@@ -239,7 +223,7 @@ void ReplacingOutputFile::Commit() {
   if (!MarkForDeletion(h, false)) RaiseLastError(final_path_);
   // Renamed while still open, so the file never has a moment unmarked and unnamed by us; the
   // move by name is the way for a system that cannot rename a handle.
-  const std::wstring target = Wide(final_path_);
+  const std::wstring target = WideFromUtf8(final_path_);
   const bool replace = existing_ == ExistingOutput::Replace;
   const bool renamed = RenameByHandle(h, target, replace);
   const DWORD renameError = ::GetLastError();
@@ -254,7 +238,7 @@ void ReplacingOutputFile::Commit() {
         renameError != ERROR_INVALID_FUNCTION) {
       throw EInOutError(static_cast<int>(renameError), final_path_);
     }
-    if (!::MoveFileExW(Wide(temp_path_).c_str(), target.c_str(),
+    if (!::MoveFileExW(WideFromUtf8(temp_path_).c_str(), target.c_str(),
                        replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
       if (IsExistsError(::GetLastError())) {
         throw EInOutError(FileErrorCode::FileExists, final_path_);
@@ -281,7 +265,7 @@ void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
   CheckReplaceable(path);
   const std::string folder = ExtractFilePath(path);
   if (folder.empty()) return;
-  const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw EInOutError(FileErrorCode::PathNotFound, path);
   }

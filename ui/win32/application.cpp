@@ -6,7 +6,7 @@
 #include <shellapi.h>
 
 #include "busy_cursor.h"
-#include "wide.h"
+#include "platform/wide.h"
 
 namespace pcm::win32 {
 
@@ -27,7 +27,7 @@ std::vector<std::string> CommandLineFiles() {
       dashes = true;
       continue;
     }
-    files.push_back(Utf8(args[i]));
+    files.push_back(Utf8FromWide(args[i]));
   }
   ::LocalFree(args);
   return files;

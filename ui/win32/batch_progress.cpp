@@ -3,8 +3,8 @@
 #include <commctrl.h>
 
 #include "batch/batch_text.h"
+#include "platform/wide.h"
 #include "ui/window_texts.h"
-#include "wide.h"
 
 namespace pcm::win32 {
 
@@ -14,79 +14,19 @@ enum : int { kCount = 100, kPath, kBar, kCancel };
 
 // Not one of the .ui layouts: the Qt front-end lays its progress dialog out in code as well.
 constexpr ControlLayout kControls[] = {
-    {"Cancel",
-     kCancel,
-     ControlKind::kButton,
-     {308, 92, 92, 30},
-     "Cancel",
-     0,
-     false,
-     false,
-     true,
-     false,
-     false,
-     false,
-     true,
-     false,
-     false,
-     0,
-     "",
-     0},
-    {"Count",
-     kCount,
-     ControlKind::kLabel,
-     {12, 12, 388, 18},
-     "",
-     0,
-     false,
-     false,
-     true,
-     false,
-     false,
-     false,
-     false,
-     false,
-     false,
-     0,
-     "",
-     0},
-    {"Path",
-     kPath,
-     ControlKind::kLabel,
-     {12, 34, 388, 18},
-     "",
-     0,
-     false,
-     false,
-     true,
-     false,
-     false,
-     false,
-     false,
-     false,
-     false,
-     0,
-     "",
-     0,
-     true},
-    {"Bar",
-     kBar,
-     ControlKind::kProgressBar,
-     {12, 60, 388, 20},
-     "",
-     0,
-     false,
-     false,
-     true,
-     false,
-     false,
-     false,
-     false,
-     false,
-     false,
-     0,
-     "",
-     0},
+    {.name = "Cancel",
+     .id = kCancel,
+     .kind = ControlKind::kButton,
+     .rect = {308, 92, 92, 30},
+     .text = "Cancel",
+     .tabStop = true},
+    {.name = "Count", .id = kCount, .kind = ControlKind::kLabel, .rect = {12, 12, 388, 18}},
+    {.name = "Path",
+     .id = kPath,
+     .kind = ControlKind::kLabel,
+     .rect = {12, 34, 388, 18},
+     .elideMiddle = true},
+    {.name = "Bar", .id = kBar, .kind = ControlKind::kProgressBar, .rect = {12, 60, 388, 20}},
 };
 
 constexpr FormLayout kLayout = {
@@ -142,8 +82,9 @@ void TBatchProgress::Observe(Observer observer) {
 }
 
 void TBatchProgress::Starting(std::size_t done, std::size_t total, const std::string& input) {
-  ::SetWindowTextW(window_->Control(kCount), Wide(batch::ProgressText(done, total)).c_str());
-  ::SetWindowTextW(window_->Control(kPath), Wide(input).c_str());
+  ::SetWindowTextW(window_->Control(kCount),
+                   WideFromUtf8(batch::ProgressText(done, total)).c_str());
+  ::SetWindowTextW(window_->Control(kPath), WideFromUtf8(input).c_str());
   const HWND bar = window_->Control(kBar);
   ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
   ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(done), 0);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "platform/wide.h"
 #include "ui/window_texts.h"
-#include "wide.h"
 
 namespace pcm::win32 {
 
@@ -16,9 +16,9 @@ TOpenDialog::Runner& CurrentRunner() {
 
 // "Name\0Pattern\0\0", as the dialog takes its filters.
 std::wstring Filter() {
-  std::wstring filter = Wide(ui::kPcmFilterName);
+  std::wstring filter = WideFromUtf8(ui::kPcmFilterName);
   filter += L'\0';
-  filter += Wide(ui::kPcmFilterPattern);
+  filter += WideFromUtf8(ui::kPcmFilterPattern);
   filter += L'\0';
   return filter;
 }
@@ -33,7 +33,7 @@ bool TOpenDialog::Execute(HWND owner) {
   // Room for the longest path the system takes, not MAX_PATH alone.
   std::vector<wchar_t> buffer(32768, L'\0');
   fileName_.copy(buffer.data(), buffer.size() - 1);
-  const std::wstring title = Wide(ui::kFileDialogTitle);
+  const std::wstring title = WideFromUtf8(ui::kFileDialogTitle);
   const std::wstring filter = Filter();
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;

@@ -19,20 +19,20 @@ struct ControlLayout {
   int id;
   ControlKind kind;
   LayoutRect rect;
-  const char* text;
-  int charHeight;  // 0: the window's
-  bool bold;
-  bool navy;
-  bool enabled;
-  bool readOnly;
-  bool checked;
-  bool isDefault;
-  bool tabStop;
-  bool alignTop;  // spans the client width, whatever it becomes
-  bool verticalScrollBar;
-  int maxLength;      // 0: none
-  const char* glyph;  // the picture beside the text: "ok", "abort", "about", ...; "" for none
-  int modalResult;    // a click ends a modal showing with it; 0 for none
+  const char* text = "";
+  int charHeight = 0;  // 0: the window's
+  bool bold = false;
+  bool navy = false;
+  bool enabled = true;
+  bool readOnly = false;
+  bool checked = false;
+  bool isDefault = false;
+  bool tabStop = false;
+  bool alignTop = false;  // spans the client width, whatever it becomes
+  bool verticalScrollBar = false;
+  int maxLength = 0;       // 0: none
+  const char* glyph = "";  // the picture beside the text: "ok", "abort", "about", ...
+  int modalResult = 0;     // a click ends a modal showing with it; 0 for none
   bool elideMiddle = false;
 };
 

@@ -5,8 +5,8 @@
 
 #include "busy_cursor.h"
 #include "glyphs.h"
+#include "platform/wide.h"
 #include "scaling.h"
-#include "wide.h"
 
 namespace pcm::win32 {
 
@@ -48,7 +48,7 @@ std::vector<unsigned char> FormWindow::Template() const {
   DLGTEMPLATE head{};
   head.style = Style();
   head.dwExtendedStyle = ExStyle();
-  const std::wstring title = Wide(layout_.title);
+  const std::wstring title = WideFromUtf8(layout_.title);
   const std::size_t titleBytes = (title.size() + 1) * sizeof(wchar_t);
   std::vector<unsigned char> bytes(sizeof head + 2 * sizeof(WORD) + titleBytes, 0);
   std::memcpy(bytes.data(), &head, sizeof head);
@@ -162,7 +162,7 @@ HFONT FormWindow::FontFor(int charHeight, bool bold) {
   const HFONT font =
       ::CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, Wide(layout_.fontFamily).c_str());
+                    DEFAULT_PITCH | FF_DONTCARE, WideFromUtf8(layout_.fontFamily).c_str());
   fonts_.push_back({height, bold, font});
   return font;
 }
@@ -208,8 +208,8 @@ void FormWindow::MakeControls() {
         break;
     }
     const RECT r = ScaledRect(c.rect, dpi_);
-    const HWND control = ::CreateWindowExW(ex, cls, Wide(c.text).c_str(), style, r.left, r.top,
-                                           r.right - r.left, r.bottom - r.top, hwnd_,
+    const HWND control = ::CreateWindowExW(ex, cls, WideFromUtf8(c.text).c_str(), style, r.left,
+                                           r.top, r.right - r.left, r.bottom - r.top, hwnd_,
                                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                                            ::GetModuleHandleW(nullptr), nullptr);
     const HFONT font = FontFor(c.charHeight, c.bold);

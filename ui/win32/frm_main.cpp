@@ -13,10 +13,10 @@
 #include "platform/busy_cursor.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/wide.h"
 #include "reports.h"
 #include "resource_ids.h"
 #include "ui/opened_paths.h"
-#include "wide.h"
 
 namespace pcm::win32 {
 
@@ -148,8 +148,8 @@ std::wstring Tfrm_Main::Text(int id) const {
 }
 
 ui::Fields Tfrm_Main::Fields() const {
-  return {Utf8(Text(ids::dfInput)), Utf8(Text(ids::dfOutput)), rawChecked_,
-          Utf8(Text(ids::df_frequency))};
+  return {Utf8FromWide(Text(ids::dfInput)), Utf8FromWide(Text(ids::dfOutput)), rawChecked_,
+          Utf8FromWide(Text(ids::df_frequency))};
 }
 
 bool Tfrm_Main::ChooseFile(std::wstring& path) {
@@ -163,8 +163,8 @@ void Tfrm_Main::TakeChosen(const std::wstring& path) {
   dlg_file.SetFileName(path);
   // As the dialog does without OFN_NOCHANGEDIR: the current folder follows the last file
   // chosen, so an empty output folder means the folder of that file.
-  const std::string folder = ExtractFilePath(Utf8(path), PathStyle::Windows);
-  if (!folder.empty()) ::SetCurrentDirectoryW(Wide(folder).c_str());
+  const std::string folder = ExtractFilePath(Utf8FromWide(path), PathStyle::Windows);
+  if (!folder.empty()) ::SetCurrentDirectoryW(WideFromUtf8(folder).c_str());
 }
 
 void Tfrm_Main::SetInput(const std::wstring& path) {
@@ -178,8 +178,8 @@ void Tfrm_Main::SetInput(const std::wstring& path) {
 bool Tfrm_Main::AskOutputFolder() {
   std::wstring path;
   if (!ChooseFile(path)) return false;
-  const std::string folder = ExtractFilePath(Utf8(path), PathStyle::Windows);
-  ::SetWindowTextW(Control(ids::dfOutput), Wide(folder).c_str());
+  const std::string folder = ExtractFilePath(Utf8FromWide(path), PathStyle::Windows);
+  ::SetWindowTextW(Control(ids::dfOutput), WideFromUtf8(folder).c_str());
   return true;
 }
 
@@ -240,7 +240,7 @@ void Tfrm_Main::Dropped(HDROP drop) {
   for (UINT i = 0; i < count; ++i) {
     std::wstring name(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     name.resize(::DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
-    files.push_back(Utf8(name));
+    files.push_back(Utf8FromWide(name));
   }
   ::DragFinish(drop);
   if (files.empty() || batchRunning_) return;
@@ -254,7 +254,7 @@ void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
     const ui::OpenedPaths opened = ui::ClassifyOpened(paths);
     if (opened.ConvertAll) return ConvertAll(opened.Paths);
     RequireExistingFile(opened.Paths.front());
-    const std::wstring path = Wide(opened.Paths.front());
+    const std::wstring path = WideFromUtf8(opened.Paths.front());
     TakeChosen(path);
     SetInput(path);
   });

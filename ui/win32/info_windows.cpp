@@ -3,9 +3,9 @@
 #include <string>
 
 #include "layouts.h"
+#include "platform/wide.h"
 #include "reports.h"
 #include "resource_ids.h"
-#include "wide.h"
 
 namespace pcm::win32 {
 
@@ -26,7 +26,7 @@ std::wstring ResourceText(int id) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  return Wide(crlf);
+  return WideFromUtf8(crlf);
 }
 
 // Enter and Escape in the text would reach the dialog, which closes a window on Escape; these

@@ -1,7 +1,7 @@
 #include "reports.h"
 
+#include "platform/wide.h"
 #include "ui/fields.h"
-#include "wide.h"
 
 namespace pcm::win32 {
 
@@ -24,7 +24,7 @@ void SetMessageBoxRunner(MessageBoxRunner runner) {
 int ShowReportBox(HWND owner, const std::string& text, UINT icon) {
   // Owned by the window in front, which it disables: no other window of ours takes input.
   const HWND active = ::GetActiveWindow();
-  return Runner()(active ? active : owner, Wide(text), Wide(ui::kApplicationTitle),
+  return Runner()(active ? active : owner, WideFromUtf8(text), WideFromUtf8(ui::kApplicationTitle),
                   MB_OK | icon | MB_APPLMODAL | MB_SETFOREGROUND);
 }
 

@@ -14,7 +14,7 @@ namespace {
 // zero and the list by another.
 HDROP MakeDrop(const std::vector<std::string>& paths) {
   std::wstring names;
-  for (const std::string& p : paths) names += win32::Wide(p) + L'\0';
+  for (const std::string& p : paths) names += WideFromUtf8(p) + L'\0';
   names += L'\0';
   const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
   const HGLOBAL memory = ::GlobalAlloc(GHND, size);
@@ -61,7 +61,7 @@ TEST_F(BatchWindowTest, OneDroppedFileBecomesTheInputAndNothingIsConverted) {
   Answer(std::nullopt);
   Click(ids::btnInput);
   ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].initialFile, win32::Wide(file));
+  EXPECT_EQ(calls_[0].initialFile, WideFromUtf8(file));
 }
 
 TEST_F(BatchWindowTest, AMissingSingleNameIsReported) {
@@ -78,7 +78,7 @@ TEST_F(BatchWindowTest, ADroppedFolderIsConvertedWithTheSettingsOnScreen) {
   WriteUtf8(PathIn(cd, "notes.txt"), {1, 2, 3});
   WriteUtf8(PathIn(cd, "004.pcm"), MakePcm(50, 4));
   // An output name taken by a folder: that one file fails, the others convert.
-  fs::create_directory(fs::path(win32::Wide(PathIn(out, "004.raw"))));
+  fs::create_directory(fs::path(WideFromUtf8(PathIn(out, "004.raw"))));
   ChooseInput(PathIn(cd, "001.PCM"));
   ChooseOutput(PathIn(out, "x"));
   Click(ids::rb_RAW);
@@ -105,7 +105,7 @@ TEST_F(BatchWindowTest, WithNoOutputFolderTheFolderIsAskedForFirst) {
   EXPECT_TRUE(boxes_.empty()) << "a cancel there converts nothing";
   EXPECT_EQ(Listing(out.path()).size(), 0u);
 
-  Answer(win32::Wide(PathIn(out, "any")));
+  Answer(WideFromUtf8(PathIn(out, "any")));
   Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
   EXPECT_EQ(Text(ids::dfOutput), FolderOf(out));
   EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav"}));
@@ -134,7 +134,7 @@ TEST_F(BatchWindowTest, CancelEscapeAndCloseStopAfterTheFileBeingConverted) {
     win32::TBatchProgress::Observe([&](HWND dialog, std::size_t done) {
       wchar_t count[32] = {};
       ::GetWindowTextW(::GetDlgItem(dialog, 100), count, 32);
-      shown.push_back(win32::Utf8(count));
+      shown.push_back(Utf8FromWide(count));
       // The main window takes no input while the run lasts.
       EXPECT_FALSE(::IsWindowEnabled(hwnd_));
       if (done == 2) stop(dialog);

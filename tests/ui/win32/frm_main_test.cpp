@@ -94,8 +94,8 @@ TEST_F(MainWindowTest, TheFileDialogHasItsSettingsAndShowsTheLastPath) {
     EXPECT_EQ(call.initialDir, nullptr);
   }
   EXPECT_EQ(calls_[0].initialFile, L"");
-  EXPECT_EQ(calls_[1].initialFile, win32::Wide(first));
-  EXPECT_EQ(calls_[2].initialFile, win32::Wide(second));
+  EXPECT_EQ(calls_[1].initialFile, WideFromUtf8(first));
+  EXPECT_EQ(calls_[2].initialFile, WideFromUtf8(second));
 }
 
 TEST_F(MainWindowTest, ChoosingAnInputEnablesConvertAndTheOutputField) {
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, TheFrequencyFieldTakesTypedDigitsAndBackspaceOnly) {
   for (const Case& c : cases) {
     CaretToEnd(ids::df_frequency);
     for (const wchar_t* p = c.typed; *p; ++p) Type(ids::df_frequency, *p);
-    EXPECT_EQ(Text(ids::df_frequency), c.shows) << win32::Utf8(c.typed);
+    EXPECT_EQ(Text(ids::df_frequency), c.shows) << Utf8FromWide(c.typed);
   }
   // A paste is not filtered, but the length limit holds.
   ::SetWindowTextW(Control(ids::df_frequency), L"");
@@ -261,7 +261,7 @@ void ExpectLayout(int dpi) {
     }
     wchar_t text[64] = {};
     ::GetWindowTextW(control, text, 64);
-    EXPECT_EQ(win32::Utf8(text), c.text);
+    EXPECT_EQ(Utf8FromWide(text), c.text);
     LOGFONTW font{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                  &font);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "layouts.h"
+#include "platform/wide.h"
 #include "test_support.h"
 #include "ui/win32/file_dialog.h"
 #include "ui/win32/frm_main.h"
 #include "ui/win32/reports.h"
-#include "ui/win32/wide.h"
 
 namespace pcm::test {
 
@@ -44,7 +44,7 @@ class MainWindowTest : public ::testing::Test {
   explicit MainWindowTest(int dpi = 96) : window_(dpi) {
     win32::SetMessageBoxRunner(
         [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-          boxes_.push_back({owner, win32::Utf8(text), win32::Utf8(caption), type});
+          boxes_.push_back({owner, Utf8FromWide(text), Utf8FromWide(caption), type});
           return IDOK;
         });
     win32::TOpenDialog::SetRunner([this](OPENFILENAMEW& ofn) -> BOOL {
@@ -81,7 +81,7 @@ class MainWindowTest : public ::testing::Test {
   std::string Text(int id) const {
     wchar_t buffer[1024] = {};
     ::GetWindowTextW(Control(id), buffer, 1024);
-    return win32::Utf8(buffer);
+    return Utf8FromWide(buffer);
   }
   bool Enabled(int id) const { return ::IsWindowEnabled(Control(id)) != 0; }
   bool Visible(int id) const { return ::IsWindowVisible(Control(id)) != 0; }
@@ -113,11 +113,11 @@ class MainWindowTest : public ::testing::Test {
   // Chooses path in the next file dialog (nothing: cancels it).
   void Answer(std::optional<std::wstring> path) { answers_.push_back(std::move(path)); }
   void ChooseInput(const std::string& path) {
-    Answer(win32::Wide(path));
+    Answer(WideFromUtf8(path));
     Click(ids::btnInput);
   }
   void ChooseOutput(const std::string& anyFileInFolder) {
-    Answer(win32::Wide(anyFileInFolder));
+    Answer(WideFromUtf8(anyFileInFolder));
     Click(ids::btnOutput);
   }
 
@@ -151,24 +151,24 @@ class MainWindowTest : public ::testing::Test {
 
 // A folder of the test's own, named in the engine's form (UTF-8, with the trailing separator).
 inline std::string FolderOf(const TempDir& dir) {
-  return win32::Utf8((dir.path() / "").wstring());
+  return Utf8FromWide((dir.path() / "").wstring());
 }
 
 inline std::string PathIn(const TempDir& dir, const std::string& utf8Name) {
-  return win32::Utf8((dir.path() / win32::Wide(utf8Name)).wstring());
+  return Utf8FromWide((dir.path() / WideFromUtf8(utf8Name)).wstring());
 }
 
 inline Bytes ReadUtf8(const std::string& path) {
-  return ReadBytes(fs::path(win32::Wide(path)));
+  return ReadBytes(fs::path(WideFromUtf8(path)));
 }
 
 inline void WriteUtf8(const std::string& path, const Bytes& bytes) {
-  WriteBytes(fs::path(win32::Wide(path)), bytes);
+  WriteBytes(fs::path(WideFromUtf8(path)), bytes);
 }
 
 inline bool ExistsUtf8(const std::string& path) {
   std::error_code ec;
-  return fs::exists(fs::path(win32::Wide(path)), ec);
+  return fs::exists(fs::path(WideFromUtf8(path)), ec);
 }
 
 }  // namespace pcm::test
