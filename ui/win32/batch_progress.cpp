@@ -61,14 +61,15 @@ class TBatchProgress::Window : public FormWindow {
 TBatchProgress::TBatchProgress(HWND owner, int dpi)
     : owner_(owner), window_(std::make_unique<Window>(dpi)) {
   current = window_->Create(owner);
-  ::EnableWindow(owner_, FALSE);
+  ownerWasDisabled_ = ::EnableWindow(owner_, FALSE) != 0;
   ::ShowWindow(current, SW_SHOW);
   ProcessMessages();
 }
 
 TBatchProgress::~TBatchProgress() {
-  // Enabled first, so that the owner, not some other program, is active once the dialog goes.
-  ::EnableWindow(owner_, TRUE);
+  // Enabled first, so that the owner, not some other program, is active once the dialog goes;
+  // left disabled where something else had disabled it.
+  if (!ownerWasDisabled_) ::EnableWindow(owner_, TRUE);
   window_.reset();
   current = nullptr;
 }
@@ -96,6 +97,10 @@ void TBatchProgress::Failed(const std::string& path, const std::string& message)
   failures_.push_back(batch::FailureLine(path, message));
 }
 
+void TBatchProgress::RequestStop() {
+  window_->stopRequested = true;
+}
+
 bool TBatchProgress::StopRequested() {
   ProcessMessages();
   return window_->stopRequested;
@@ -105,8 +110,7 @@ void TBatchProgress::ProcessMessages() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      // Kept for the loop that ends the program, once the run is over.
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      quitCode_ = static_cast<int>(msg.wParam);
       window_->stopRequested = true;
       return;
     }

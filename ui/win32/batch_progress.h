@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ class TBatchProgress : public batch::BatchReport {
   TBatchProgress& operator=(const TBatchProgress&) = delete;
 
   void Starting(std::size_t done, std::size_t total, const std::string& input) override;
+  // As Cancel does: the run stops after the input being converted.
+  void RequestStop();
+  // The program was asked to end (WM_QUIT) during the run, with this exit code: kept for
+  // after the summary, whose own message loop would end on it.
+  std::optional<int> QuitCode() const { return quitCode_; }
   void Failed(const std::string& path, const std::string& message) override;
   bool StopRequested() override;
 
@@ -38,6 +44,8 @@ class TBatchProgress : public batch::BatchReport {
   void ProcessMessages();
 
   HWND owner_;
+  bool ownerWasDisabled_ = false;
+  std::optional<int> quitCode_;
   std::unique_ptr<Window> window_;
   std::vector<std::string> failures_;
 };

@@ -1,5 +1,7 @@
 #include "file_dialog.h"
 
+#include <cderr.h>
+
 #include <vector>
 
 #include "platform/wide.h"
@@ -9,8 +11,12 @@ namespace pcm::win32 {
 
 namespace {
 
+BOOL SystemDialog(OPENFILENAMEW& ofn) {
+  return ::GetOpenFileNameW(&ofn);
+}
+
 TOpenDialog::Runner& CurrentRunner() {
-  static TOpenDialog::Runner runner = [](OPENFILENAMEW& ofn) { return ::GetOpenFileNameW(&ofn); };
+  static TOpenDialog::Runner runner = SystemDialog;
   return runner;
 }
 
@@ -26,7 +32,7 @@ std::wstring Filter() {
 }  // namespace
 
 void TOpenDialog::SetRunner(Runner runner) {
-  CurrentRunner() = std::move(runner);
+  CurrentRunner() = runner ? std::move(runner) : SystemDialog;
 }
 
 bool TOpenDialog::Execute(HWND owner) {
@@ -46,7 +52,13 @@ bool TOpenDialog::Execute(HWND owner) {
   // The folder must exist and nothing else: without OFN_NOCHANGEDIR the current folder
   // follows the chosen file, where an empty output folder puts the output.
   ofn.Flags = OFN_PATHMUSTEXIST;
-  if (!CurrentRunner()(ofn)) return false;
+  if (!CurrentRunner()(ofn)) {
+    // A last path the dialog cannot start on (its folder gone, say) must not leave the button
+    // doing nothing: it starts afresh.
+    if (::CommDlgExtendedError() != FNERR_INVALIDFILENAME || fileName_.empty()) return false;
+    fileName_.clear();
+    return Execute(owner);
+  }
   fileName_ = buffer.data();
   return true;
 }

@@ -12,7 +12,8 @@ namespace pcm::win32 {
 // dlg_file: the common open-file dialog, one instance for both "..." buttons.
 class TOpenDialog {
  public:
-  // How the dialog is shown; tests answer it here. Returns what GetOpenFileNameW would.
+  // How the dialog is shown; tests answer it here (nothing: the system's dialog again).
+  // Returns what GetOpenFileNameW would.
   using Runner = std::function<BOOL(OPENFILENAMEW&)>;
   static void SetRunner(Runner runner);
 

@@ -1,5 +1,6 @@
 #include "form_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,44 @@ namespace {
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 
 }  // namespace
+
+namespace {
+
+HFONT MakeFont(const std::wstring& face, int height, bool bold) {
+  // A negative height asks for the character height, as the layout gives it.
+  return ::CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+}
+
+// The face the system really draws a font with.
+std::wstring DrawnFace(HFONT font) {
+  const HDC dc = ::GetDC(nullptr);
+  const HGDIOBJ before = ::SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(dc, LF_FACESIZE, face);
+  ::SelectObject(dc, before);
+  ::ReleaseDC(nullptr, dc);
+  return face;
+}
+
+}  // namespace
+
+HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold) {
+  const HFONT font = MakeFont(face, height, bold);
+  if (_wcsicmp(DrawnFace(font).c_str(), face.c_str()) == 0) return font;
+  // A system without the layout's font draws a wider one in its place, which the labels and
+  // buttons drawn for it do not hold; a narrow face of the same look does, as on Linux.
+  for (const wchar_t* narrow : {L"Liberation Sans Narrow", L"Arial Narrow"}) {
+    const HFONT standIn = MakeFont(narrow, height, bold);
+    if (_wcsicmp(DrawnFace(standIn).c_str(), narrow) == 0) {
+      ::DeleteObject(font);
+      return standIn;
+    }
+    ::DeleteObject(standIn);
+  }
+  return font;
+}
 
 FormWindow::FormWindow(const FormLayout& layout, Frame frame, int dpi)
     : layout_(layout), frame_(frame), dpi_(dpi) {}
@@ -158,11 +197,7 @@ HFONT FormWindow::FontFor(int charHeight, bool bold) {
   for (const Font& font : fonts_) {
     if (font.height == height && font.bold == bold) return font.handle;
   }
-  // A negative height asks for the character height, as the layout gives it.
-  const HFONT font =
-      ::CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, WideFromUtf8(layout_.fontFamily).c_str());
+  const HFONT font = CreateLayoutFont(WideFromUtf8(layout_.fontFamily), height, bold);
   fonts_.push_back({height, bold, font});
   return font;
 }
@@ -245,10 +280,9 @@ void FormWindow::FitLabel(HWND label, HFONT font) {
   ::ReleaseDC(label, dc);
   RECT r;
   ::GetWindowRect(label, &r);
-  if (extent.cx > r.right - r.left) {
-    ::SetWindowPos(label, nullptr, 0, 0, extent.cx, r.bottom - r.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  const int width = std::max<int>(extent.cx, r.right - r.left);
+  const int height = std::max<int>(extent.cy, r.bottom - r.top);
+  ::SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::SetRadioChecked(int id) {

@@ -5,11 +5,16 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "form_layout.h"
 
 namespace pcm::win32 {
+
+// The layout's font at a character height of height pixels; where the system has no such face,
+// a narrow stand-in of the same look when there is one.
+HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold);
 
 // A window made from its layout: a dialog of real controls, the layout scaled from 120 pixels
 // per inch to the window's when it is made. Owns its fonts and glyph lists.

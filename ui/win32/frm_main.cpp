@@ -26,6 +26,9 @@ namespace {
 
 // Posted to the window by a drop, so that the batch runs after the drop has been answered.
 constexpr UINT kOpenDropped = WM_APP + 1;
+// A drop that came while the window was busy waits for it on this timer.
+constexpr UINT_PTR kDropRetryTimer = 1;
+constexpr UINT kDropRetryMs = 250;
 
 // A box without a details area lists the first failures and counts the rest.
 constexpr std::size_t kListedFailures = 10;
@@ -108,8 +111,9 @@ bool Tfrm_Main::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
     result = 0;
     return true;
   }
-  if (message == kOpenDropped) {
-    OpenPaths(std::exchange(pendingDrop_, {}));
+  if (message == kOpenDropped || (message == WM_TIMER && wParam == kDropRetryTimer)) {
+    if (message == WM_TIMER) ::KillTimer(Handle(), kDropRetryTimer);
+    OpenNextDrop();
     result = 0;
     return true;
   }
@@ -121,6 +125,12 @@ int Tfrm_Main::EditColour(int id) const {
 }
 
 void Tfrm_Main::Close() {
+  if (progress_) {
+    // The file being converted is finished, the summary shown, and then the window closes.
+    closeAfterBatch_ = true;
+    progress_->RequestStop();
+    return;
+  }
   closed_ = true;
   FormWindow::Close();
 }
@@ -243,14 +253,31 @@ void Tfrm_Main::Dropped(HDROP drop) {
     files.push_back(Utf8FromWide(name));
   }
   ::DragFinish(drop);
-  if (files.empty() || batchRunning_) return;
-  pendingDrop_ = std::move(files);
+  if (files.empty() || !TakesDrops()) return;
+  pendingDrops_.push_back(std::move(files));
   ::PostMessageW(Handle(), kOpenDropped, 0, 0);
+}
+
+bool Tfrm_Main::TakesDrops() const {
+  return !progress_ && ::IsWindowEnabled(Handle());
+}
+
+void Tfrm_Main::OpenNextDrop() {
+  if (pendingDrops_.empty()) return;
+  // A dialog's own loop or the batch's may hand this over: the drop waits until they end.
+  if (!TakesDrops()) {
+    ::SetTimer(Handle(), kDropRetryTimer, kDropRetryMs, nullptr);
+    return;
+  }
+  const std::vector<std::string> files = std::move(pendingDrops_.front());
+  pendingDrops_.pop_front();
+  OpenPaths(files);
+  if (!pendingDrops_.empty()) ::PostMessageW(Handle(), kOpenDropped, 0, 0);
 }
 
 void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
   RunHandler(Handle(), [&] {
-    if (paths.empty() || batchRunning_) return;
+    if (paths.empty() || progress_) return;
     const ui::OpenedPaths opened = ui::ClassifyOpened(paths);
     if (opened.ConvertAll) return ConvertAll(opened.Paths);
     RequireExistingFile(opened.Paths.front());
@@ -263,18 +290,19 @@ void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
 void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   // The CD is read-only, so a batch never falls back on the current folder: it asks.
   if (Text(ids::dfOutput).empty() && !AskOutputFolder()) return;
-  batchRunning_ = true;
-  struct Running {
-    bool& flag;
-    ~Running() { flag = false; }
-  } running{batchRunning_};
 
   const ui::Fields fields = Fields();
   const batch::BatchOptions options = ui::BatchOptionsFromFields(fields, fields.Output);
   batch::BatchTotals totals;
   std::vector<std::string> failures;
+  std::optional<int> quitCode;
   {
     TBatchProgress progress(Handle(), Dpi());  // the window takes no input until the summary
+    progress_ = &progress;
+    struct Forget {
+      TBatchProgress*& current;
+      ~Forget() { current = nullptr; }
+    } forget{progress_};
     std::vector<std::string> inputs;
     {
       BusyCursorScope busy;  // listing a folder on a CD takes a moment
@@ -282,9 +310,12 @@ void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
     }
     batch::RunBatch(inputs, options, progress, totals);
     failures = progress.Failures();
+    quitCode = progress.QuitCode();
   }
   ShowReportBox(Handle(), SummaryText(totals, failures),
                 totals.Failed > 0 ? MB_ICONSTOP : MB_ICONINFORMATION);
+  if (quitCode) ::PostQuitMessage(*quitCode);
+  if (std::exchange(closeAfterBatch_, false)) Close();
 }
 
 }  // namespace pcm::win32

@@ -7,6 +7,7 @@
 // After windows.h, which they need.
 #include <shellapi.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "ui/fields.h"
 
 namespace pcm::win32 {
+
+class TBatchProgress;
 
 // The program's one working window: choose the input and the output folder, the type and the
 // frequency, and convert.
@@ -61,13 +64,19 @@ class Tfrm_Main : public FormWindow {
   void ConvertAll(const std::vector<std::string>& paths);
   void SetFrequencyRowVisible(bool visible);
   void Dropped(HDROP drop);
+  // Whether a drop is taken now: not during a batch, nor while a dialog of ours is up.
+  bool TakesDrops() const;
+  void OpenNextDrop();
 
   TOpenDialog dlg_file;
   bool outputEnabled_ = false;
   bool rawChecked_ = false;
-  bool batchRunning_ = false;
   bool closed_ = false;
-  std::vector<std::string> pendingDrop_;
+  // Set for the length of a batch, which a close only asks to stop; the window closes after it.
+  TBatchProgress* progress_ = nullptr;
+  bool closeAfterBatch_ = false;
+  // Drops answered but not yet opened, in the order they came.
+  std::deque<std::vector<std::string>> pendingDrops_;
 };
 
 }  // namespace pcm::win32

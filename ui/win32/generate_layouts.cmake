@@ -9,6 +9,8 @@ endfunction()
 
 # unescaped(OUT text): the XML entities the layouts use, replaced.
 function(unescaped out text)
+  # Written into C++ string literals: a backslash stays one.
+  string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "&lt;" "<" text "${text}")
   string(REPLACE "&gt;" ">" text "${text}")
   string(REPLACE "&quot;" "\\\"" text "${text}")

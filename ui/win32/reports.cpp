@@ -7,18 +7,19 @@ namespace pcm::win32 {
 
 namespace {
 
+int SystemMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+  return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
 MessageBoxRunner& Runner() {
-  static MessageBoxRunner runner = [](HWND owner, const std::wstring& text,
-                                      const std::wstring& caption, UINT type) {
-    return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
-  };
+  static MessageBoxRunner runner = SystemMessageBox;
   return runner;
 }
 
 }  // namespace
 
 void SetMessageBoxRunner(MessageBoxRunner runner) {
-  Runner() = std::move(runner);
+  Runner() = runner ? std::move(runner) : SystemMessageBox;
 }
 
 int ShowReportBox(HWND owner, const std::string& text, UINT icon) {

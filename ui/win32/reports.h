@@ -11,7 +11,8 @@
 
 namespace pcm::win32 {
 
-// How every message box of the program is shown; tests answer them here.
+// How every message box of the program is shown; tests answer them here (nothing: the system's
+// message box again).
 using MessageBoxRunner = std::function<int(HWND owner, const std::wstring& text,
                                            const std::wstring& caption, UINT type)>;
 void SetMessageBoxRunner(MessageBoxRunner runner);

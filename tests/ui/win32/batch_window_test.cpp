@@ -10,23 +10,6 @@
 namespace pcm::test {
 namespace {
 
-// A drop as Explorer makes it: a DROPFILES block with the names in UTF-16, each ended by a
-// zero and the list by another.
-HDROP MakeDrop(const std::vector<std::string>& paths) {
-  std::wstring names;
-  for (const std::string& p : paths) names += WideFromUtf8(p) + L'\0';
-  names += L'\0';
-  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-  const HGLOBAL memory = ::GlobalAlloc(GHND, size);
-  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
-              names.size() * sizeof(wchar_t));
-  ::GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
-}
-
 class BatchWindowTest : public MainWindowTest {
  protected:
   ~BatchWindowTest() override { win32::TBatchProgress::Observe(nullptr); }
@@ -103,7 +86,8 @@ TEST_F(BatchWindowTest, WithNoOutputFolderTheFolderIsAskedForFirst) {
   Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
   EXPECT_EQ(calls_.size(), 1u);
   EXPECT_TRUE(boxes_.empty()) << "a cancel there converts nothing";
-  EXPECT_EQ(Listing(out.path()).size(), 0u);
+  EXPECT_EQ(Listing(cd.path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
+  EXPECT_EQ(Text(ids::dfOutput), "");
 
   Answer(WideFromUtf8(PathIn(out, "any")));
   Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
@@ -149,6 +133,65 @@ TEST_F(BatchWindowTest, CancelEscapeAndCloseStopAfterTheFileBeingConverted) {
     EXPECT_TRUE(::IsWindowEnabled(hwnd_));
     EXPECT_FALSE(window_.Closed());
   }
+}
+
+TEST_F(BatchWindowTest, ClosingDuringARunStopsItShowsTheSummaryThenCloses) {
+  const TempDir cd, out;
+  MakeCd(cd, 5);
+  ChooseOutput(PathIn(out, "x"));
+  win32::TBatchProgress::Observe([&](HWND, std::size_t done) {
+    // As the task bar's Close does.
+    if (done == 1) ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  });
+  Drop({FolderOf(cd)});
+  // Asked while the second was shown: that one is finished.
+  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav"}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "2 converted, 0 failed\nStopped: 3 files not converted.");
+  EXPECT_EQ(boxes_[0].owner, hwnd_) << "the summary's owner must still be there";
+  EXPECT_TRUE(window_.Closed());
+  EXPECT_FALSE(::IsWindow(hwnd_));
+}
+
+TEST_F(BatchWindowTest, AnEndAskedForDuringARunComesAfterTheSummary) {
+  const TempDir cd, out;
+  MakeCd(cd, 4);
+  ChooseOutput(PathIn(out, "x"));
+  win32::TBatchProgress::Observe([&](HWND, std::size_t done) {
+    if (done == 0) ::PostQuitMessage(5);
+  });
+  bool quitPendingAtSummary = true;
+  win32::SetMessageBoxRunner([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+    MSG msg;
+    quitPendingAtSummary = ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+    boxes_.push_back({nullptr, Utf8FromWide(text), "", 0});
+    return IDOK;
+  });
+  ::PostMessageW(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({FolderOf(cd)})), 0);
+  MSG msg;
+  int quit = -1;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  if (msg.message == WM_QUIT) quit = static_cast<int>(msg.wParam);
+  EXPECT_EQ(quit, 5);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_FALSE(quitPendingAtSummary) << "the summary's own loop would end at once";
+  EXPECT_EQ(boxes_[0].text, "1 converted, 0 failed\nStopped: 3 files not converted.");
+}
+
+TEST_F(BatchWindowTest, DropsThatComeTogetherAreEachOpened) {
+  const TempDir cd, other, out;
+  MakeCd(cd, 2);
+  const std::string single = PathIn(other, "B.PCM");
+  WriteUtf8(single, MakePcm(30));
+  ChooseOutput(PathIn(out, "x"));
+  ::PostMessageW(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({FolderOf(cd)})), 0);
+  ::PostMessageW(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({single})), 0);
+  for (int i = 0; i < 40 && Text(ids::dfInput).empty(); ++i) {
+    Pump();
+    ::Sleep(50);
+  }
+  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav"}));
+  EXPECT_EQ(Text(ids::dfInput), single);
 }
 
 }  // namespace

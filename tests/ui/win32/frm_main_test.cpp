@@ -234,6 +234,32 @@ TEST_F(MainWindowTest, TheBusyCursorIsTheSystemWaitCursor) {
   EXPECT_NE(::GetCursor(), wait);
 }
 
+// A label shows its whole text, and no other control covers it.
+void ExpectLabelUnclipped(HWND window, HWND label, const RECT& r) {
+  wchar_t text[64] = {};
+  const int length = ::GetWindowTextW(label, text, 64);
+  const HDC dc = ::GetDC(label);
+  const HGDIOBJ before =
+      ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text, length, &extent);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, before);
+  ::ReleaseDC(label, dc);
+  EXPECT_LE(extent.cx, r.right - r.left);
+  EXPECT_LE(metrics.tmHeight, r.bottom - r.top);
+  // The layout's rectangles may overlap; the text itself must be clear of every other control.
+  const RECT drawn{r.left, r.top, r.left + extent.cx, r.top + metrics.tmHeight};
+  for (HWND other = ::GetWindow(window, GW_CHILD); other; other = ::GetWindow(other, GW_HWNDNEXT)) {
+    if (other == label) continue;
+    RECT o, overlap;
+    ::GetWindowRect(other, &o);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&o), 2);
+    EXPECT_FALSE(::IntersectRect(&overlap, &drawn, &o)) << "covered by " << ::GetDlgCtrlID(other);
+  }
+}
+
 // The window at a screen's pixels per inch, against the layout it is made from.
 void ExpectLayout(int dpi) {
   SCOPED_TRACE(dpi);
@@ -252,12 +278,13 @@ void ExpectLayout(int dpi) {
     const RECT expected = win32::ScaledRect(c.rect, dpi);
     EXPECT_EQ(r.left, expected.left);
     EXPECT_EQ(r.top, expected.top);
-    EXPECT_EQ(r.bottom, expected.bottom);
     // A label may grow to its text; nothing else changes size.
     if (c.kind == win32::ControlKind::kLabel) {
       EXPECT_GE(r.right, expected.right);
+      EXPECT_GE(r.bottom, expected.bottom);
     } else {
       EXPECT_EQ(r.right, expected.right);
+      EXPECT_EQ(r.bottom, expected.bottom);
     }
     wchar_t text[64] = {};
     ::GetWindowTextW(control, text, 64);
@@ -265,9 +292,14 @@ void ExpectLayout(int dpi) {
     LOGFONTW font{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                  &font);
-    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    // The layout's font, or where the system has none of that name a narrow stand-in.
+    const std::wstring face = font.lfFaceName;
+    EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Liberation Sans Narrow" ||
+                face == L"Arial Narrow")
+        << Utf8FromWide(face);
     EXPECT_EQ(font.lfHeight, -win32::Scaled(c.charHeight ? c.charHeight : 14, dpi));
     EXPECT_EQ(font.lfWeight, c.bold ? FW_BOLD : FW_NORMAL);
+    if (c.kind == win32::ControlKind::kLabel) ExpectLabelUnclipped(hwnd, control, r);
   }
 }
 

@@ -113,14 +113,18 @@ TEST_F(InfoWindowTest, AboutIsFixedModalAndClosesWithExitOnly) {
     EXPECT_NE(text.find(L"\r\n Here's how it works:"), std::wstring::npos);
     EXPECT_NE(text.back(), L'\n');
     EXPECT_EQ(::SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    // Enter and Escape do nothing, in the text and on the button.
-    for (const int focus : {about::Memo1, about::pb_Exit}) {
-      ::SetFocus(::GetDlgItem(w, focus));
-      Press(w, VK_ESCAPE);
-      Press(w, VK_RETURN);
-      EXPECT_TRUE(::IsWindowVisible(w)) << focus;
-    }
-    ::SendMessageW(::GetDlgItem(w, about::pb_Exit), BM_CLICK, 0, 0);
+    // Enter and Escape do nothing in the text; Escape nothing on the button either, which Tab
+    // reaches and which Enter then presses, as it does any button that has the focus.
+    EXPECT_EQ(::GetFocus(), memo);
+    Press(w, VK_ESCAPE);
+    Press(w, VK_RETURN);
+    EXPECT_TRUE(::IsWindowVisible(w));
+    Press(w, VK_TAB);
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(w, about::pb_Exit));
+    Press(w, VK_ESCAPE);
+    EXPECT_TRUE(::IsWindowVisible(w));
+    Press(w, VK_RETURN);
+    EXPECT_FALSE(::IsWindowVisible(w)) << "Enter on the focused Exit button closes";
   });
 }
 
@@ -158,6 +162,26 @@ TEST_F(InfoWindowTest, TheFileListWidensItsTextAndKeepsItsHeightAndButton) {
     // The system menu's Close ends the showing too.
     ::SendMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
   });
+}
+
+TEST_F(InfoWindowTest, ADropWhileAWindowIsOpenIsRefused) {
+  const TempDir cd, out;
+  for (const char* name : {"001.PCM", "002.PCM"}) WriteUtf8(PathIn(cd, name), MakePcm(100));
+  ChooseOutput(PathIn(out, "x"));
+  WhileShown(ids::pb_Help, [&](HWND w) {
+    ::PostMessageW(
+        hwnd_, WM_DROPFILES,
+        reinterpret_cast<WPARAM>(MakeDrop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")})), 0);
+    Pump();
+    EXPECT_TRUE(::IsWindowVisible(w));
+    EXPECT_FALSE(::IsWindowEnabled(hwnd_)) << "the main window took input behind a modal one";
+  });
+  for (int i = 0; i < 10; ++i) {
+    ::Sleep(50);
+    Pump();
+  }
+  EXPECT_TRUE(Listing(out.path()).empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

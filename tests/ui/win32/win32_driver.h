@@ -4,9 +4,11 @@
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -148,6 +150,23 @@ class MainWindowTest : public ::testing::Test {
   std::vector<DialogCall> calls_;
   std::vector<std::optional<std::wstring>> answers_;
 };
+
+// A drop as Explorer makes it: a DROPFILES block with the names in UTF-16, each ended by a
+// zero and the list by another.
+inline HDROP MakeDrop(const std::vector<std::string>& paths) {
+  std::wstring names;
+  for (const std::string& p : paths) names += WideFromUtf8(p) + L'\0';
+  names += L'\0';
+  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  const HGLOBAL memory = ::GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+              names.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
 
 // A folder of the test's own, named in the engine's form (UTF-8, with the trailing separator).
 inline std::string FolderOf(const TempDir& dir) {
