@@ -15,10 +15,6 @@ namespace {
 
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 
-}  // namespace
-
-namespace {
-
 HFONT MakeFont(const std::wstring& face, int height, bool bold) {
   // A negative height asks for the character height, as the layout gives it.
   return ::CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,

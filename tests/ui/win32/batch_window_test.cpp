@@ -1,8 +1,4 @@
-#include <windows.h>
-// After windows.h, which they need.
-#include <shlobj.h>
-
-#include <cstring>
+#include <cstdio>
 
 #include "ui/win32/batch_progress.h"
 #include "win32_driver.h"
@@ -77,6 +73,30 @@ TEST_F(BatchWindowTest, ADroppedFolderIsConvertedWithTheSettingsOnScreen) {
             "3 converted, 1 failed\n\n" + PathIn(out, "004.raw") + ": File access denied.");
   EXPECT_TRUE(::IsWindowEnabled(hwnd_));
   EXPECT_EQ(win32::TBatchProgress::Current(), nullptr);
+}
+
+TEST_F(BatchWindowTest, TheSummaryListsTheFirstTenFailuresAndCountsTheRest) {
+  const TempDir cd, out;
+  const auto nameOf = [](int i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%03d", i);
+    return std::string(name);
+  };
+  for (int i = 10; i < 22; ++i) {
+    const std::string name = nameOf(i);
+    WriteUtf8(PathIn(cd, name + ".PCM"), MakePcm(10));
+    fs::create_directory(fs::path(WideFromUtf8(PathIn(out, name + ".wav"))));
+  }
+  ChooseOutput(PathIn(out, "x"));
+  Drop({FolderOf(cd)});
+  ASSERT_EQ(boxes_.size(), 1u);
+  std::string expected = "0 converted, 12 failed\n";
+  for (int i = 10; i < 20; ++i) {
+    expected.append("\n").append(PathIn(out, nameOf(i) + ".wav"));
+    expected.append(": File access denied.");
+  }
+  expected.append("\n(2 more)");
+  EXPECT_EQ(boxes_[0].text, expected);
 }
 
 TEST_F(BatchWindowTest, WithNoOutputFolderTheFolderIsAskedForFirst) {
