@@ -188,10 +188,16 @@ TEST_F(BatchWindowTest, AnEndAskedForDuringARunComesAfterTheSummary) {
     return IDOK;
   });
   ::PostMessageW(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({FolderOf(cd)})), 0);
-  MSG msg;
+  // The program's loop, until the end comes or, should it never come, for 20 seconds.
   int quit = -1;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-  if (msg.message == WM_QUIT) quit = static_cast<int>(msg.wParam);
+  for (const DWORD start = ::GetTickCount(); quit < 0 && ::GetTickCount() - start < 20000;) {
+    MSG msg;
+    while (quit < 0 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) quit = static_cast<int>(msg.wParam);
+      ::DispatchMessageW(&msg);
+    }
+    if (quit < 0) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
   EXPECT_EQ(quit, 5);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_FALSE(quitPendingAtSummary) << "the summary's own loop would end at once";
