@@ -175,6 +175,10 @@ INT_PTR FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       AlignToTop();
       break;
+    case WM_DPICHANGED:
+      // Moved to a screen of other pixels per inch: the layout is made again at those.
+      Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return TRUE;
     case WM_CLOSE:
       Close();
       return TRUE;
@@ -294,7 +298,7 @@ void FormWindow::SetRadioChecked(int id) {
   }
 }
 
-void FormWindow::PlaceWindow() {
+SIZE FormWindow::SizeToLayout() {
   // The frame as the system draws it for this window, whatever pixels per inch the layout is
   // scaled to.
   const int width = Scaled(layout_.client.width, dpi_),
@@ -305,6 +309,31 @@ void FormWindow::PlaceWindow() {
   ::GetClientRect(hwnd_, &inner);
   const SIZE size{width + (outer.right - outer.left) - inner.right,
                   height + (outer.bottom - outer.top) - inner.bottom};
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return size;
+}
+
+void FormWindow::Rescale(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  for (const ControlLayout& c : layout_.controls) {
+    const HWND control = Control(c.id);
+    const RECT r = ScaledRect(c.rect, dpi_);
+    ::SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    const HFONT font = FontFor(c.charHeight, c.bold);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (c.kind == ControlKind::kLabel && !c.elideMiddle) FitLabel(control, font);
+  }
+  // Where the system suggests, at the size the layout takes at the new pixels per inch.
+  ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeToLayout();
+  AlignToTop();
+}
+
+void FormWindow::PlaceWindow() {
+  const SIZE size = SizeToLayout();
   int x = 0, y = 0;
   if (layout_.hasScreenPos) {
     x = Scaled(layout_.screenX, dpi_);

@@ -17,7 +17,8 @@ namespace pcm::win32 {
 HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold);
 
 // A window made from its layout: a dialog of real controls, the layout scaled from 120 pixels
-// per inch to the window's when it is made. Owns its fonts and glyph lists.
+// per inch to the window's when it is made, and again when it moves to a screen of other pixels
+// per inch. Owns its fonts and glyph lists.
 class FormWindow {
  public:
   enum class Frame { kMain, kFixed, kResizable };
@@ -64,6 +65,8 @@ class FormWindow {
   void MakeControls();
   void FitLabel(HWND label, HFONT font);
   void PlaceWindow();
+  SIZE SizeToLayout();
+  void Rescale(int dpi, const RECT& suggested);
   BOOL FocusFirst();
   void AlignToTop();
   HFONT FontFor(int charHeight, bool bold);

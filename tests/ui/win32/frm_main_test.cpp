@@ -261,10 +261,8 @@ void ExpectLabelUnclipped(HWND window, HWND label, const RECT& r) {
 }
 
 // The window at a screen's pixels per inch, against the layout it is made from.
-void ExpectLayout(int dpi) {
+void ExpectLayout(HWND hwnd, int dpi) {
   SCOPED_TRACE(dpi);
-  win32::Tfrm_Main window(dpi);
-  const HWND hwnd = window.Create(nullptr);
   RECT client;
   ::GetClientRect(hwnd, &client);
   EXPECT_EQ(client.right, win32::Scaled(434, dpi));
@@ -304,9 +302,24 @@ void ExpectLayout(int dpi) {
 }
 
 TEST(MainWindowLayout, IsTheLayoutScaledFrom120PixelsPerInch) {
-  ExpectLayout(96);
-  ExpectLayout(120);
-  ExpectLayout(144);
+  for (const int dpi : {96, 120, 144}) {
+    win32::Tfrm_Main window(dpi);
+    ExpectLayout(window.Create(nullptr), dpi);
+  }
+}
+
+TEST(MainWindowLayout, IsMadeAgainOnAScreenOfOtherPixelsPerInch) {
+  win32::Tfrm_Main window(96);
+  const HWND hwnd = window.Create(nullptr);
+  // As the system tells a window dragged to a screen at 150 %.
+  RECT suggested{40, 30, 40 + 600, 30 + 400};
+  ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ExpectLayout(hwnd, 144);
+  RECT frame;
+  ::GetWindowRect(hwnd, &frame);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  EXPECT_EQ(window.Dpi(), 144) << "the windows it opens take the new scale";
 }
 
 TEST_F(MainWindowTest, LabelsAreNavyAndTheHintsInTheWindowText) {
