@@ -68,11 +68,7 @@ pack() {
   for exe in "$stage"/*.exe; do
     check_resources "$exe" "$version"
   done
-  if [ -f scripts/check-windows-imports.sh ]; then
-    bash scripts/check-windows-imports.sh "$stage"/*.exe >&2
-  else
-    echo "$me: scripts/check-windows-imports.sh is missing: the DLL imports were not checked" >&2
-  fi
+  bash scripts/check-windows-imports.sh "$stage"/*.exe >&2
   text_file README.md "$stage/README.txt"
   text_file LICENSE "$stage/LICENSE.txt"
   chmod 0755 "$stage" "$stage"/*.exe

@@ -34,16 +34,15 @@ export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir build-win64 --output-on-failure
 bash tests/cli/windows_end_to_end.sh build-release/cli/pcm2wav build-win64/cli/pcm2wav.exe
-bash scripts/check-windows-imports.sh build-win64/ui/win32/pcmconvert.exe build-win64/cli/pcm2wav.exe
 
 step "Windows 32-bit (built, not run: this kernel cannot run 32-bit programs)"
 # The bench named, as the package script builds this tree without it.
 build win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DPCM_BUILD_BENCH=ON
 ls build-win32/tests/engine/engine_tests.exe build-win32/bench/convert_once.exe >/dev/null
-bash scripts/check-windows-imports.sh build-win32/ui/win32/pcmconvert.exe build-win32/cli/pcm2wav.exe
 bash tests/cli/check_windows_imports_test.sh
 
 step "Windows zips and installers, the 64-bit installer under Wine"
+# Each shipped program, 64- and 32-bit, is checked here for its version, manifest, icon and DLLs.
 bash scripts/package-windows.sh
 bash scripts/check-windows-installer.sh build-windows-package/pcmconvert-*-win64-setup.exe
 

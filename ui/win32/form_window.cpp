@@ -35,6 +35,13 @@ std::wstring DrawnFace(HFONT font) {
 
 }  // namespace
 
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold) {
   const HFONT font = MakeFont(face, height, bold);
   if (_wcsicmp(DrawnFace(font).c_str(), face.c_str()) == 0) return font;
@@ -269,13 +276,11 @@ void FormWindow::MakeControls() {
 void FormWindow::FitLabel(HWND label, HFONT font) {
   // A label grows to its text, as the layout's labels did where it was drawn: the font
   // that stands in for the layout's may be wider than the one it was drawn with.
-  const int length = ::GetWindowTextLengthW(label);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  ::GetWindowTextW(label, text.data(), length + 1);
+  const std::wstring text = WindowText(label);
   const HDC dc = ::GetDC(label);
   const HGDIOBJ before = ::SelectObject(dc, font);
   SIZE extent{};
-  ::GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   ::SelectObject(dc, before);
   ::ReleaseDC(label, dc);
   RECT r;

@@ -16,6 +16,9 @@ namespace pcm::win32 {
 // a narrow stand-in of the same look when there is one.
 HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold);
 
+// A control's whole text.
+std::wstring WindowText(HWND window);
+
 // A window made from its layout: a dialog of real controls, the layout scaled from 120 pixels
 // per inch to the window's when it is made, and again when it moves to a screen of other pixels
 // per inch. Owns its fonts and glyph lists.

@@ -68,41 +68,28 @@ void Tfrm_Main::Created() {
 
 bool Tfrm_Main::Command(int id, int code) {
   if (code != BN_CLICKED) return false;
-  switch (id) {
-    case ids::btnInput:
-      btnInputClick();
-      return true;
-    case ids::btnOutput:
-      btnOutputClick();
-      return true;
-    case ids::rb_RAW:
-      // Heard when the button becomes the checked one, not when it is clicked again.
-      if (!rawChecked_) {
-        rawChecked_ = true;
-        rb_RAWClick();
-      }
-      return true;
-    case ids::rb_WAV:
-      if (rawChecked_) {
-        rawChecked_ = false;
-        rb_WAVClick();
-      }
-      return true;
-    case ids::pb_Convert:
-      if (::IsWindowEnabled(Control(ids::pb_Convert))) pbConvertClick();
-      return true;
-    case ids::pb_Exit:
-      pbCloseClick();
-      return true;
-    case ids::pb_Help:
-      pb_HelpClick();
-      return true;
-    case ids::pb_List:
-      pb_ListClick();
-      return true;
-    default:
-      return false;
+  // A radio button is heard when it becomes the checked one, not when it is clicked again.
+  if (id == ids::rb_RAW || id == ids::rb_WAV) {
+    const bool raw = id == ids::rb_RAW;
+    if (raw != rawChecked_) {
+      rawChecked_ = raw;
+      raw ? rb_RAWClick() : rb_WAVClick();
+    }
+    return true;
   }
+  using Click = void (Tfrm_Main::*)();
+  static constexpr std::pair<int, Click> kClicks[] = {
+      {ids::btnInput, &Tfrm_Main::btnInputClick},    {ids::btnOutput, &Tfrm_Main::btnOutputClick},
+      {ids::pb_Convert, &Tfrm_Main::pbConvertClick}, {ids::pb_Exit, &Tfrm_Main::pbCloseClick},
+      {ids::pb_Help, &Tfrm_Main::pb_HelpClick},      {ids::pb_List, &Tfrm_Main::pb_ListClick},
+  };
+  for (const auto& [button, click] : kClicks) {
+    if (id != button) continue;
+    // A disabled button is not pressed, however its click came (Enter on the default one).
+    if (::IsWindowEnabled(Control(id))) (this->*click)();
+    return true;
+  }
+  return false;
 }
 
 bool Tfrm_Main::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
@@ -121,7 +108,8 @@ bool Tfrm_Main::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
 }
 
 int Tfrm_Main::EditColour(int id) const {
-  return id == ids::dfOutput && !outputEnabled_ ? COLOR_BTNFACE : COLOR_WINDOW;
+  const bool disabledOutput = id == ids::dfOutput && !::IsWindowEnabled(Control(id));
+  return disabledOutput ? COLOR_BTNFACE : COLOR_WINDOW;
 }
 
 void Tfrm_Main::Close() {
@@ -150,11 +138,7 @@ LRESULT CALLBACK Tfrm_Main::FrequencyFieldProc(HWND field, UINT message, WPARAM 
 }
 
 std::wstring Tfrm_Main::Text(int id) const {
-  const HWND control = Control(id);
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return text;
+  return WindowText(Control(id));
 }
 
 ui::Fields Tfrm_Main::Fields() const {
@@ -180,7 +164,6 @@ void Tfrm_Main::TakeChosen(const std::wstring& path) {
 void Tfrm_Main::SetInput(const std::wstring& path) {
   ::SetWindowTextW(Control(ids::dfInput), path.c_str());
   ::EnableWindow(Control(ids::pb_Convert), TRUE);
-  outputEnabled_ = true;
   ::EnableWindow(Control(ids::dfOutput), TRUE);
   ::InvalidateRect(Control(ids::dfOutput), nullptr, TRUE);
 }

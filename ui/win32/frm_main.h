@@ -69,7 +69,6 @@ class Tfrm_Main : public FormWindow {
   void OpenNextDrop();
 
   TOpenDialog dlg_file;
-  bool outputEnabled_ = false;
   bool rawChecked_ = false;
   bool closed_ = false;
   // Set for the length of a batch, which a close only asks to stop; the window closes after it.

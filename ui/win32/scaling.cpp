@@ -2,17 +2,6 @@
 
 namespace pcm::win32 {
 
-namespace {
-
-// Looked up by name: older systems have neither, and the program must still start there.
-template <typename Function>
-Function User32Function(const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name)));
-}
-
-}  // namespace
-
 int Scaled(int length, int dpi) {
   return ::MulDiv(length, dpi, kLayoutDpi);
 }
@@ -23,8 +12,10 @@ RECT ScaledRect(const LayoutRect& rect, int dpi) {
 }
 
 int DpiOf(HWND window) {
+  // Looked up by name: older systems lack it, and the program must still start there.
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   if (getDpiForWindow && window) {
     if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
   }
