@@ -50,6 +50,12 @@ debootstrap           fresh                    # the fresh Debian 12
 nsis                  test windows             # makensis: the Windows installers
 zip                   test windows             # the Windows zips
 icoutils              test windows             # wrestool: the Windows programs' version, manifest, icon
+dosfstools            test                     # mkfs.vfat: a FAT stick's image for the disk tests
+fusefat               test                     #   mounted through FUSE (the kernel has no vfat here)
+exfatprogs            test                     # mkfs.exfat: an exFAT stick's image
+exfat-fuse            test                     #   mounted through FUSE
+ntfs-3g               test                     # an NTFS stick, through FUSE
+openbox               test                     # a real window manager for the window's frame tests
 END
 
 [ $# -gt 0 ] || set -- "${tasks[@]}"
