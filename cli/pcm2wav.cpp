@@ -37,10 +37,12 @@ void WriteLine(std::FILE* stream, std::string_view line) {
   WriteText(stream, "\n");
 }
 
-// Error lines always; a progress line only where a person watches a terminal.
+// Error lines always; a progress line only where a person watches a terminal, and never
+// through a dry run's list.
 class ConsoleReport : public pcm::batch::BatchReport {
  public:
-  explicit ConsoleReport(bool quiet) : progress_(!quiet && pcm::cli::IsTerminal(stderr)) {}
+  ConsoleReport(bool quiet, bool dryRun)
+      : quiet_(quiet), progress_(!quiet && !dryRun && pcm::cli::IsTerminal(stderr)) {}
   ~ConsoleReport() override { ClearProgress(); }
 
   void Starting(std::size_t done, std::size_t total, const std::string& input) override {
@@ -54,7 +56,8 @@ class ConsoleReport : public pcm::batch::BatchReport {
 
   void Skipped(const std::string& input, const std::string& output) override {
     (void)input;
-    Failed(output, "exists; not overwritten");
+    // Not an error: quiet, a re-run of a whole CD says nothing of what it kept.
+    if (!quiet_) Failed(output, "exists; not overwritten");
   }
 
   void WouldWrite(const std::string& input, const std::string& output) override {
@@ -75,6 +78,7 @@ class ConsoleReport : public pcm::batch::BatchReport {
     shown_ = false;
   }
 
+  bool quiet_;
   bool progress_;
   bool shown_ = false;
 };
@@ -213,8 +217,7 @@ int Run(int argc, char** argv) {
   pcm::batch::BatchTotals totals;
   pcm::batch::BatchOptions options{raw ? pcm::okRaw : pcm::okWav, rate, output, noClobber, dryRun};
   {
-    // A dry run's list is the output, so no progress line runs through it.
-    ConsoleReport report(quiet || dryRun);
+    ConsoleReport report(quiet, dryRun);
     const std::vector<std::string> inputs = pcm::batch::ExpandInputs(args, report, totals);
     if (toStdout) {
       if (totals.Failed > 0) return kExitFailed;  // a folder that gave nothing

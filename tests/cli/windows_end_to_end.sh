@@ -125,6 +125,8 @@ same_as_linux "an output that would replace an input" 1 text song.pcm song.wav
 same_as_linux "an output this run has written already" 1 text -o out/ in/cd/001.PCM \
   in/cd/sub/../001.PCM
 same_as_linux "no-clobber keeps an earlier output" 0 text -n -o out/kept/ in/cd/
+same_as_linux "quiet, no-clobber keeps an earlier output without a word" 0 text -q -n -o out/kept/ \
+  in/cd/
 same_as_linux "a dry run lists the outputs and writes nothing" 0 text --dry-run -o out/ in/cd/
 same_as_linux "quiet keeps the error lines alone" 1 text -q -o out in/a.pcm in/missing.PCM
 same_as_linux "--stdout: the WAV file's very bytes" 0 bytes --stdout in/big.pcm
