@@ -6,6 +6,13 @@
 // Where pcm2wav's text goes: standard output and error, which a person may be watching.
 namespace pcm::cli {
 
+// Called first: puts the null device, read-only, on each of standard input, output and error
+// that the program was started without, so that no file it opens takes that number and gets
+// the text meant for the stream; what is written there fails as it would have. Returns whether
+// standard output was one of them. Raises std::system_error when the null device cannot be
+// opened.
+bool FillClosedStandardStreams();
+
 // Whether stream (stdout or stderr) is shown to a person: a terminal, or a Windows console.
 bool IsTerminal(std::FILE* stream);
 

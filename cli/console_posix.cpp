@@ -1,8 +1,28 @@
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include "console.h"
 
 namespace pcm::cli {
+
+bool FillClosedStandardStreams() {
+  bool outputClosed = false;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Opened on the lowest free number, fd itself as those below are open by now.
+    const int null = ::open("/dev/null", O_RDONLY | O_NOCTTY);
+    if (null == -1) throw std::system_error(errno, std::generic_category(), "/dev/null");
+    if (null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+    outputClosed = outputClosed || fd == STDOUT_FILENO;
+  }
+  return outputClosed;
+}
 
 bool IsTerminal(std::FILE* stream) {
   return ::isatty(::fileno(stream)) == 1;

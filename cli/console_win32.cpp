@@ -27,6 +27,11 @@ bool IsUtf8Continuation(char c) {
 
 }  // namespace
 
+// A Windows handle is no small number that a file opened later could take.
+bool FillClosedStandardStreams() {
+  return false;
+}
+
 bool IsTerminal(std::FILE* stream) {
   return ConsoleOf(stream) != nullptr;
 }

@@ -103,12 +103,18 @@ int Usage(const std::string& message) {
   return kExitUsage;
 }
 
-// What was printed must have arrived: a full disk or a closed pipe is a failure too.
-int FinishStandardOutput(int status) {
+void StandardOutputFailed(const char* reason) {
+  WriteLine(stderr, std::string("pcm2wav: standard output: ") + reason + ".");
+}
+
+// What was printed must have arrived: a full disk, a closed pipe or a standard output closed
+// from the start is a failure too.
+int FinishStandardOutput(int status, bool outputClosed) {
   std::cout.flush();
   if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
-    WriteLine(stderr, std::string("pcm2wav: standard output: ") +
-                          (errno ? std::strerror(errno) : "write error") + ".");
+    StandardOutputFailed(outputClosed ? std::strerror(EBADF)
+                         : errno      ? std::strerror(errno)
+                                      : "write error");
     return kExitFailed;
   }
   return status;
@@ -116,13 +122,17 @@ int FinishStandardOutput(int status) {
 
 // Where the one input's bytes go with --stdout: a pipe or a file, never a terminal.
 int ConvertToStandardOutput(const std::vector<std::string>& inputs,
-                            const pcm::TConversionRequest& settings, bool quiet,
+                            const pcm::TConversionRequest& settings, bool quiet, bool outputClosed,
                             ConsoleReport& report, pcm::batch::BatchTotals& totals) {
   if (inputs.size() != 1) {
     return Usage("--stdout takes exactly one input, not " + std::to_string(inputs.size()));
   }
   if (pcm::cli::IsTerminal(stdout)) {
     return Usage("--stdout: standard output is a terminal; pipe it or redirect it to a file");
+  }
+  if (outputClosed) {  // said before the input is read for nothing
+    StandardOutputFailed(std::strerror(EBADF));
+    return kExitFailed;
   }
   pcm::TConversionRequest request = settings;
   request.InputPath = inputs.front();
@@ -138,7 +148,7 @@ int ConvertToStandardOutput(const std::vector<std::string>& inputs,
   return totals.Failed > 0 ? kExitFailed : 0;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, bool outputClosed) {
   CLI::App app{
       "Converts the PCM sound files of the Pembrix: Quorrin CD into 8-bit mono WAV "
       "files, or headerless RAW files, named after their inputs.",
@@ -221,7 +231,8 @@ int Run(int argc, char** argv) {
     const std::vector<std::string> inputs = pcm::batch::ExpandInputs(args, report, totals);
     if (toStdout) {
       if (totals.Failed > 0) return kExitFailed;  // a folder that gave nothing
-      return ConvertToStandardOutput(inputs, {{}, {}, options.Kind, rate}, quiet, report, totals);
+      return ConvertToStandardOutput(inputs, {{}, {}, options.Kind, rate}, quiet, outputClosed,
+                                     report, totals);
     }
     pcm::batch::RunBatch(inputs, options, report, totals);
   }
@@ -236,8 +247,10 @@ int Run(int argc, char** argv) {
 
 int pcm::cli::Pcm2wavMain(int argc, char** argv) {
   int status;
+  bool outputClosed = false;
   try {
-    status = Run(argc, argv);
+    outputClosed = pcm::cli::FillClosedStandardStreams();
+    status = Run(argc, argv, outputClosed);
   } catch (const std::bad_alloc&) {
     WriteLine(stderr, "pcm2wav: out of memory.");
     status = kExitFailed;
@@ -249,5 +262,5 @@ int pcm::cli::Pcm2wavMain(int argc, char** argv) {
     WriteLine(stderr, "pcm2wav: unknown error.");
     status = kExitFailed;
   }
-  return FinishStandardOutput(status);
+  return FinishStandardOutput(status, outputClosed);
 }

@@ -249,6 +249,90 @@ TEST_F(Pcm2wavTest, AFailedWriteToStandardOutputIsAFailure) {
   }
 }
 
+// Started with standard output closed: the input must not take its number, and what was to be
+// printed there fails the run, after its work; --stdout fails before it reads anything.
+TEST_F(Pcm2wavTest, AStandardOutputClosedFromTheStartIsAFailure) {
+  const std::string a = Input("001.PCM", 100);
+  const Bytes before = ReadBytes(a);
+  const std::string closed = "pcm2wav: standard output: Bad file descriptor.\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int exit;
+    std::string err;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"--stdout", {"--stdout", a}, 1, closed, {}},
+      {"--stdout of a missing file: nothing is read", {"--stdout", in_ / "no.pcm"}, 1, closed, {}},
+      {"a batch, once its files are converted", {"-o", out_.Folder(), a}, 1, closed, {"001.wav"}},
+      {"a dry run, whose list is lost", {"--dry-run", "-o", out_.Folder(), a}, 1, closed, {}},
+      {"a quiet batch has nothing for it", {"-q", "-o", out_.Folder(), a}, 0, "", {"001.wav"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(out_.path());
+    fs::create_directories(out_.path());
+    const Result run = Pcm2wav(c.args, in_.path(), {"sh", "-c", "exec \"$0\" \"$@\" >&-"});
+    EXPECT_EQ(run.exit, c.exit) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(Listing(out_.path()), c.written) << c.what;
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadBytes(out_ / "001.wav"), EngineOutput(a, okWav, "16")) << c.what;
+    }
+    EXPECT_EQ(ReadBytes(a), before) << c.what;
+  }
+}
+
+// Started with standard error closed: the input, the first file opened, must not take its
+// number, where the lines meant for standard error would go. Seen in the middle of the run,
+// held there by a full pipe on standard output.
+TEST_F(Pcm2wavTest, NoFileTakesTheNumberOfAClosedStandardError) {
+  const std::string a = Input("001.PCM", 1 << 20);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, 2);
+  std::vector<std::string> argv_s = {PCM2WAV, "--stdout", "-q", a};
+  std::vector<char*> argv;
+  for (auto& arg : argv_s) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, PCM2WAV, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  ASSERT_EQ(rc, 0);
+
+  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  auto target = [&](int fd) {
+    std::error_code ec;
+    return fs::read_symlink(fds / std::to_string(fd), ec).string();
+  };
+  bool inputOpen = false;
+  for (int tries = 0; tries < 1000 && !inputOpen; ++tries) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+      std::error_code ignored;
+      inputOpen = inputOpen || fs::read_symlink(entry.path(), ignored) == a;
+    }
+    if (!inputOpen) usleep(10000);
+  }
+  EXPECT_TRUE(inputOpen) << "the input was never seen open";
+  EXPECT_EQ(target(2), "/dev/null");
+  EXPECT_NE(target(0), a);
+  EXPECT_NE(target(1), a);
+
+  std::string out;
+  char buf[65536];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const Bytes expected = EngineOutput(a, okWav, "16");
+  EXPECT_EQ(out, std::string(expected.begin(), expected.end()));
+}
+
 TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs far more address space than these limits";
