@@ -16,6 +16,9 @@ bool FillClosedStandardStreams();
 // Whether stream (stdout or stderr) is shown to a person: a terminal, or a Windows console.
 bool IsTerminal(std::FILE* stream);
 
+// The width in columns of the terminal or console that stream shows on; 0 when it gives none.
+int TerminalColumns(std::FILE* stream);
+
 // Writes UTF-8 text to stream: to a Windows console as its characters, whatever the console's
 // code page; elsewhere as its bytes. Needs no memory, so that it can say memory ran out.
 void WriteText(std::FILE* stream, std::string_view text);

@@ -36,6 +36,14 @@ bool IsTerminal(std::FILE* stream) {
   return ConsoleOf(stream) != nullptr;
 }
 
+// The buffer's width, where the console wraps a line, whatever part of it the window shows.
+int TerminalColumns(std::FILE* stream) {
+  const HANDLE console = ConsoleOf(stream);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (console == nullptr || !::GetConsoleScreenBufferInfo(console, &info)) return 0;
+  return info.dwSize.X;
+}
+
 void WriteText(std::FILE* stream, std::string_view text) {
   const HANDLE console = ConsoleOf(stream);
   if (console == nullptr) {

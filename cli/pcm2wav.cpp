@@ -30,6 +30,8 @@ using pcm::cli::WriteText;
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// The width of a terminal that does not say.
+constexpr int kAssumedColumns = 80;
 
 // In two writes rather than one joined text: an out-of-memory line must not need memory.
 void WriteLine(std::FILE* stream, std::string_view line) {
@@ -48,8 +50,12 @@ class ConsoleReport : public pcm::batch::BatchReport {
   void Starting(std::size_t done, std::size_t total, const std::string& input) override {
     if (!progress_) return;
     ClearProgress();
-    WriteText(stderr, "[" + std::to_string(done) + "/" + std::to_string(total) + "] " +
-                          EscapeControlCharacters(input));
+    // Short of the last column, where the cursor would wrap: a line that wraps leaves its
+    // first rows on screen when it is cleared.
+    const int columns = pcm::cli::TerminalColumns(stderr);
+    WriteText(stderr, pcm::cli::FitToColumns(
+                          "[" + std::to_string(done) + "/" + std::to_string(total) + "] ", input,
+                          (columns > 0 ? columns : kAssumedColumns) - 1));
     std::fflush(stderr);
     shown_ = true;
   }

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <map>
 
@@ -493,14 +495,18 @@ TEST_F(Pcm2wavTest, StandardOutputThatIsTheInputIsRefused) {
   EXPECT_EQ(ReadBytes(a), before);
 }
 
-// Runs pcm2wav with a terminal for all of standard input, output and error; gives its exit
-// code and everything it showed there.
-std::pair<int, std::string> Pcm2wavOnATerminal(std::vector<std::string> args) {
+// Runs pcm2wav with a terminal for all of standard input, output and error, columns wide (or
+// of no size given); gives its exit code and everything it showed there.
+std::pair<int, std::string> Pcm2wavOnATerminal(std::vector<std::string> args, int columns = 0) {
   std::vector<char*> argv{const_cast<char*>(PCM2WAV)};
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = static_cast<unsigned short>(columns);
+  // Set on the terminal (TIOCSWINSZ) before the program starts.
+  const pid_t pid = forkpty(&master, nullptr, nullptr, columns > 0 ? &size : nullptr);
   if (pid < 0) return {-1, "forkpty failed"};
   if (pid == 0) {
     execv(PCM2WAV, argv.data());
@@ -523,6 +529,111 @@ TEST_F(Pcm2wavTest, ProgressShowsOnATerminal) {
   EXPECT_NE(screen.find("[0/2] "), std::string::npos) << screen;
   EXPECT_NE(screen.find("[1/2] "), std::string::npos) << screen;
   EXPECT_NE(screen.find("2 converted, 0 failed"), std::string::npos) << screen;
+}
+
+// What a terminal columns wide shows once output has been written to it, as xterm does: a
+// character in the last column wraps only when another follows. Characters take the columns
+// the C library's wcwidth gives them.
+struct Screen {
+  std::vector<std::string> rows;  // without their trailing blanks
+  int widest = 0;                 // the furthest column written to, from 1
+};
+
+Screen ShowOnTerminal(const std::string& output, int columns) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::vector<std::vector<std::string>> cells(1, std::vector<std::string>(columns, " "));
+  std::size_t row = 0;
+  int column = 0;  // columns while the cursor waits to wrap
+  Screen screen;
+  auto down = [&] {
+    if (++row == cells.size()) cells.emplace_back(columns, " ");
+  };
+  std::mbstate_t state{};
+  for (std::size_t i = 0; i < output.size();) {
+    const char c = output[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r') column = 0;
+      if (c == '\n') down();
+      ++i;
+    } else if (c == '\033' && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && (output[end] < 0x40 || output[end] > 0x7E)) ++end;
+      if (end < output.size() && output[end] == 'K') {  // erase to the end of the line
+        for (int k = std::min(column, columns - 1); k < columns; ++k) cells[row][k] = " ";
+      }
+      i = end + 1;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      ++i;
+    } else {
+      wchar_t wide = 0;
+      const std::size_t length = std::mbrtowc(&wide, output.data() + i, output.size() - i, &state);
+      if (length == 0 || length > output.size() - i)
+        return {{"not UTF-8 at byte " + std::to_string(i)}, 0};
+      const std::string character = output.substr(i, length);
+      i += length;
+      const int width = ::wcwidth(wide);
+      if (width == 0 && column > 0) {
+        cells[row][column - 1] += character;
+        continue;
+      }
+      if (column + width > columns) {
+        down();
+        column = 0;
+      }
+      cells[row][column] = character;
+      for (int k = 1; k < width; ++k) cells[row][column + k] = "";
+      column += width;
+      screen.widest = std::max(screen.widest, column);
+    }
+  }
+  for (const auto& cellsOfRow : cells) {
+    std::string text;
+    for (const std::string& cell : cellsOfRow) text += cell;
+    screen.rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  return screen;
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+TEST_F(Pcm2wavTest, AProgressLineFitsTheTerminalAndIsClearedWhole) {
+  const struct {
+    const char* what;
+    std::string name;
+    int columns;
+  } cases[] = {
+      {"a long name", std::string(165, 'x') + ".pcm", 80},
+      {"wide characters", Repeated("日本語", 25) + ".pcm", 80},
+      {"control characters, shown as escapes", std::string(60, '\n') + "z.pcm", 60},
+      {"a narrow terminal", std::string(50, 'w') + "ä.pcm", 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(in_.path());
+    fs::remove_all(out_.path());
+    fs::create_directories(out_.path());
+    Input("cd/" + c.name, 100, 1);
+    Input("cd/" + std::string(100, 'v') + ".pcm", 100, 2);
+    const auto [exit, output] =
+        Pcm2wavOnATerminal({"--output", out_.Folder(), in_ / "cd"}, c.columns);
+    EXPECT_EQ(exit, 0);
+    const std::string summary = "2 converted, 0 failed, 188 bytes written";
+    // Never the last column, where the cursor would wrap; short of it by a wide character at
+    // most.
+    const int widest = ShowOnTerminal(output.substr(0, output.find(summary)), c.columns).widest;
+    EXPECT_LE(widest, c.columns - 1) << output;
+    EXPECT_GE(widest, c.columns - 2) << output;
+    const Screen screen = ShowOnTerminal(output, c.columns);
+    std::vector<std::string> shown;
+    for (const std::string& row : screen.rows) {
+      if (!row.empty()) shown.push_back(row);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{summary}) << output;
+  }
 }
 
 TEST_F(Pcm2wavTest, SamplesAreNeverWrittenToATerminal) {

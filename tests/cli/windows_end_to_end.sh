@@ -48,6 +48,8 @@ pcm in/Жизнь_日本.PCM 1234 9
 pcm in/Папка/音.pcm 321 2
 mkdir in/notes
 echo "no sound here" >in/notes/readme.txt
+long_name=$(printf 'x%.0s' {1..165}).pcm
+pcm "in/long/$long_name" 100 0
 pcm song.pcm 100 0
 pcm song.wav 200 1 # an input, and the output song.pcm would get
 mkdir -p out/Вывод out/kept
@@ -167,11 +169,12 @@ else
   failed "backslashes as separators" "not the files the Linux build wrote with slashes"
 fi
 
-# on_console ARGS...: runs the Windows build with a terminal, through which Wine gives it a
-# console, for standard input, output and error; keeps what it showed.
+# on_console ARGS...: runs the Windows build with a terminal of 80 columns, through which Wine
+# gives it a console as wide, for standard input, output and error; keeps what it showed.
 on_console() {
   local command
   printf -v command '%q ' wine "$windows" "$@"
+  command="stty cols 80 rows 24; $command"
   console_exit=0
   (cd "$tmp/windows" && script -qec "$command" /dev/null) </dev/null >"$tmp/console" \
     2>&1 || console_exit=$?
@@ -187,6 +190,17 @@ if [ "$console_exit" -eq 0 ] && grep -q '\[0/4\]' "$tmp/console" &&
   passed "progress on a console, names in their own characters"
 else
   failed "progress on a console" "exit $console_exit: $(od -c "$tmp/console" | head -8)"
+fi
+
+on_console -o out/ "in/long/$long_name"
+# Within 79 columns, the middle of the name given way: a line that wrapped would leave its
+# first row on the console.
+fitted="[0/1] in/long/$(printf 'x%.0s' {1..27})...$(printf 'x%.0s' {1..31}).pcm"
+if [ "$console_exit" -eq 0 ] && grep -qF "$fitted" "$tmp/console"; then
+  passed "a progress line within the console's width"
+else
+  failed "a progress line within the console's width" \
+    "exit $console_exit: $(head -c 600 "$tmp/console")"
 fi
 
 on_console --stdout in/a.pcm

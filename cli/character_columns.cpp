@@ -1,0 +1,59 @@
+#include "character_columns.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace pcm::cli {
+
+namespace {
+
+struct Range {
+  char32_t first, last;
+};
+
+// The blocks of combining marks that follow the letter they change.
+constexpr Range kCombining[] = {
+    {0x0300, 0x036F},  // combining diacritical marks: the accents of a decomposed name
+    {0x1AB0, 0x1AFF},  // extended
+    {0x1DC0, 0x1DFF},  // supplement
+    {0x20D0, 0x20FF},  // for symbols
+    {0xFE20, 0xFE2F},  // half marks
+};
+
+// East Asian Wide and Fullwidth, by block, with the emoji blocks that terminals show wide.
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},    // Hangul Jamo leading consonants
+    {0x2E80, 0x303E},    // CJK radicals, Kangxi radicals, CJK symbols and punctuation
+    {0x3041, 0x33FF},    // kana, Bopomofo, Hangul compatibility Jamo, enclosed CJK, ...
+    {0x3400, 0x4DBF},    // CJK extension A
+    {0x4E00, 0x9FFF},    // CJK unified ideographs
+    {0xA000, 0xA4CF},    // Yi
+    {0xA960, 0xA97F},    // Hangul Jamo extended A
+    {0xAC00, 0xD7A3},    // Hangul syllables
+    {0xF900, 0xFAFF},    // CJK compatibility ideographs
+    {0xFE10, 0xFE19},    // vertical forms
+    {0xFE30, 0xFE6F},    // CJK compatibility forms, small form variants
+    {0xFF00, 0xFF60},    // fullwidth forms
+    {0xFFE0, 0xFFE6},    // fullwidth signs
+    {0x1F300, 0x1F64F},  // pictographs, emoticons
+    {0x1F900, 0x1F9FF},  // supplemental pictographs
+    {0x20000, 0x2FFFD},  // CJK extensions B to F
+    {0x30000, 0x3FFFD},  // CJK extension G on
+};
+
+template <std::size_t N>
+bool In(const Range (&ranges)[N], char32_t c) {
+  const Range* after = std::upper_bound(std::begin(ranges), std::end(ranges), c,
+                                        [](char32_t v, const Range& r) { return v < r.first; });
+  return after != std::begin(ranges) && c <= std::prev(after)->last;
+}
+
+}  // namespace
+
+int CharacterColumns(char32_t c) {
+  if (c < 0x300) return 1;
+  if (In(kCombining, c)) return 0;
+  return In(kWide, c) ? 2 : 1;
+}
+
+}  // namespace pcm::cli
