@@ -85,7 +85,7 @@ class OutputFile {
 enum class ExistingOutput { Replace, Keep };
 
 // Raises what constructing a ReplacingOutputFile for path would raise, and that the folder
-// refuses new files (5, or 3 for a missing one), without making anything.
+// refuses new files (5, or 3 for a missing one), leaving nothing behind.
 void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing);
 
 // Writes a temporary file that has no name until Commit puts it at path in one step, so a

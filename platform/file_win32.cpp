@@ -13,7 +13,6 @@
 #include "file.h"
 #include "file_backend.h"
 #include "in_out_error.h"
-#include "paths.h"
 #include "wide.h"
 
 namespace pcm {
@@ -47,6 +46,21 @@ void CheckReplaceable(const std::string& path) {
     return;
   }
   if (::GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(path);
+}
+
+// Makes the temporary file that an output of path is first written into, with flags for its
+// creation, and gives its name; raises what the system refuses, as for path.
+std::string CreateTempFileBeside(const std::string& path, DWORD flags, HANDLE& h) {
+  return backend::CreateTempBeside(
+      path,
+      [&](const std::string& candidate) {
+        h = ::CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                          nullptr, CREATE_NEW, flags, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return true;
+        if (::GetLastError() != ERROR_FILE_EXISTS) RaiseLastError(path);
+        return false;
+      },
+      [&] { throw EInOutError(ERROR_FILE_EXISTS, path); });
 }
 
 bool IsExistsError(DWORD error) {
@@ -191,16 +205,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
   backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   HANDLE h = INVALID_HANDLE_VALUE;
-  temp_path_ = backend::CreateTempBeside(
-      path,
-      [&](const std::string& candidate) {
-        h = ::CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) return true;
-        if (::GetLastError() != ERROR_FILE_EXISTS) RaiseLastError(path);
-        return false;
-      },
-      [&] { throw EInOutError(ERROR_FILE_EXISTS, path); });
+  temp_path_ = CreateTempFileBeside(path, FILE_ATTRIBUTE_NORMAL, h);
   handle_ = reinterpret_cast<std::intptr_t>(h);
   open_ = true;
   // Until Commit, the file goes with the process however it ends; where the file system
@@ -263,12 +268,13 @@ std::optional<FileIdentity> StandardOutput::Identity() const {
 void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
   backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
-  const std::string folder = ExtractFilePath(path);
-  if (folder.empty()) return;
-  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(folder).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    throw EInOutError(FileErrorCode::PathNotFound, path);
-  }
+  // The folder is asked by making the real run's temporary file, gone again with its handle
+  // however the process ends: the one question that meets every refusal (rights, protected
+  // media, a read-only mount) with the code the real run gets. Opening the folder for
+  // FILE_ADD_FILE makes nothing, but Wine grants that on a read-only mount.
+  HANDLE h = INVALID_HANDLE_VALUE;
+  CreateTempFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, h);
+  ::CloseHandle(h);
 }
 
 void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {

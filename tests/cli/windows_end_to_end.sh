@@ -14,7 +14,15 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export LC_ALL=C.UTF-8
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# Folders mounted read-only in the copies of the fixtures (see run_both); each is unmounted
+# before its copy goes.
+mounted=()
+unmount_all() {
+  local dir
+  for dir in "${mounted[@]}"; do umount "$dir"; done
+  mounted=()
+}
+trap 'unmount_all; rm -rf "$tmp"' EXIT
 
 # --- Fixtures: made here, in $tmp/fixture. -------------------------------------------------
 
@@ -54,6 +62,9 @@ pcm song.pcm 100 0
 pcm song.wav 200 1 # an input, and the output song.pcm would get
 mkdir -p out/Вывод out/kept
 printf keep >out/kept/001.wav
+# A CD's folder, to be mounted read-only, with one output there already.
+for i in 1 2 3 4 5; do pcm "ro/00$i.PCM" 100 "$i"; done
+pcm ro/003.wav 10 0
 cd "$root"
 
 # --- Runs. ---------------------------------------------------------------------------------
@@ -66,12 +77,21 @@ failed() {
 }
 
 # run_both ARGS...: runs each build with ARGS in a fresh copy of the fixtures, $tmp/linux and
-# $tmp/windows, and keeps its exit code, standard output and error beside the copy.
+# $tmp/windows, and keeps its exit code, standard output and error beside the copy. Where
+# read_only names a folder of the fixtures, it is mounted read-only over itself in each copy:
+# root writes into a 0555 folder, but not into a read-only mount.
+read_only=
 run_both() {
   local side
+  unmount_all
   for side in linux windows; do
     rm -rf "${tmp:?}/$side"
     cp -a "$tmp/fixture" "$tmp/$side"
+    if [ -n "$read_only" ]; then
+      mount --bind "$tmp/$side/$read_only" "$tmp/$side/$read_only"
+      mounted+=("$tmp/$side/$read_only")
+      mount -o remount,bind,ro "$tmp/$side/$read_only"
+    fi
   done
   linux_exit=0
   (cd "$tmp/linux" && "$linux" "$@") </dev/null >"$tmp/linux.out" 2>"$tmp/linux.err" || linux_exit=$?
@@ -131,6 +151,16 @@ same_as_linux "quiet, no-clobber keeps an earlier output without a word" 0 text 
   in/cd/
 same_as_linux "a dry run lists the outputs and writes nothing" 0 text --dry-run -o out/ in/cd/
 same_as_linux "quiet keeps the error lines alone" 1 text -q -o out in/a.pcm in/missing.PCM
+if [ "$(id -u)" -eq 0 ]; then
+  read_only=ro
+  same_as_linux "a read-only folder: the real run refuses every output" 1 text -o ro/ ro/
+  same_as_linux "a read-only folder: the dry run refuses them as the real run does" 1 text \
+    --dry-run -o ro/ ro/
+  read_only=
+  unmount_all
+else
+  echo "skipped - a read-only folder: mounting one takes root"
+fi
 same_as_linux "--stdout: the WAV file's very bytes" 0 bytes --stdout in/big.pcm
 # Line feeds among the bytes are what a text-mode standard output would have spoilt.
 [ "$(tr -cd '\n' <"$tmp/linux.out" | wc -c)" -gt 0 ] || failed "fixtures" "no line feed to spoil"

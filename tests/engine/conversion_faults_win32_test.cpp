@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "convert/conversion.h"
+#include "convert/pcm_decode.h"
+#include "platform/file.h"
 #include "test_support.h"
 
 namespace pcm::test {
@@ -18,14 +23,46 @@ class HeldOpen {
  public:
   HeldOpen(const fs::path& path, DWORD access, DWORD share)
       : h_(::CreateFileW(path.wstring().c_str(), access, share, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+                         FILE_ATTRIBUTE_NORMAL, nullptr)),
+        error_(ok() ? 0 : ::GetLastError()) {}
   ~HeldOpen() {
     if (ok()) ::CloseHandle(h_);
   }
   bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  DWORD error() const { return error_; }
 
  private:
   HANDLE h_;
+  DWORD error_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Others' opens of an input, and whether a conversion shares the file with them: readers yes,
+// whatever they share; a writer or a deleter no, either way round.
+struct OtherOpen {
+  const char* who;
+  DWORD access;
+  DWORD share;
+  bool shared;
+};
+constexpr OtherOpen kOtherOpens[] = {
+    {"a player", GENERIC_READ, FILE_SHARE_READ, true},
+    {"a virus scanner", GENERIC_READ, kShareAll, true},
+    {"an editor", GENERIC_READ | GENERIC_WRITE, kShareAll, false},
+    {"a program deleting it", DELETE, kShareAll, false},
+};
+
+// Calls attempt at the first bytes written, while the conversion is still reading its input.
+class AtFirstWrite : public OutputFile {
+ public:
+  explicit AtFirstWrite(std::function<void()> attempt) : attempt_(std::move(attempt)) {}
+  void Write(const std::uint8_t*, std::size_t) override {
+    if (attempt_) std::exchange(attempt_, nullptr)();
+  }
+
+ private:
+  std::function<void()> attempt_;
 };
 
 TEST(ConversionFaultsWin32, InputHeldWithoutSharingIsASharingViolation) {
@@ -40,6 +77,55 @@ TEST(ConversionFaultsWin32, InputHeldWithoutSharingIsASharingViolation) {
       },
       32, "I/O error 32");
   EXPECT_TRUE(Listing(out.path()).empty());
+}
+
+TEST(ConversionFaultsWin32, InputHeldElsewhereConvertsWhileOnlyReadersHoldIt) {
+  for (const OtherOpen& other : kOtherOpens) {
+    SCOPED_TRACE(other.who);
+    TempDir in, out;
+    const Bytes pcm = MakePcm(1000);
+    WriteBytes(in / "024.PCM", pcm);
+    {
+      HeldOpen held(in / "024.PCM", other.access, other.share);
+      ASSERT_TRUE(held.ok());
+      if (other.shared) {
+        RunConversion({in / "024.PCM", out.Folder(), okRaw, ""});
+        EXPECT_EQ(ReadBytes(out / "024.raw"), ExpectedSamples(pcm));
+      } else {
+        ExpectInOutError(
+            [&] {
+              RunConversion({in / "024.PCM", out.Folder(), okRaw, ""});
+            },
+            32, "I/O error 32");
+        EXPECT_TRUE(Listing(out.path()).empty());
+      }
+    }
+    EXPECT_EQ(ReadBytes(in / "024.PCM"), pcm);
+  }
+}
+
+TEST(ConversionFaultsWin32, DuringThePassOthersMayReadTheInputButNotChangeIt) {
+  TempDir in, second;
+  // Big enough that the first bytes go out while most of the input is still to be read.
+  const Bytes pcm = MakePcm(3 * PcmReadSize);
+  WriteBytes(in / "025.PCM", pcm);
+  bool tried = false;
+  AtFirstWrite output([&] {
+    tried = true;
+    for (const OtherOpen& other : kOtherOpens) {
+      const HeldOpen held(in / "025.PCM", other.access, other.share);
+      EXPECT_EQ(held.ok(), other.shared) << other.who;
+      if (!other.shared) {
+        EXPECT_EQ(held.error(), DWORD{ERROR_SHARING_VIOLATION}) << other.who;
+      }
+    }
+    // As a second pcm2wav on the same CD file.
+    RunConversion({in / "025.PCM", second.Folder(), okRaw, ""});
+  });
+  RunConversionTo({in / "025.PCM", "", okRaw, ""}, output);
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(ReadBytes(second / "025.raw"), ExpectedSamples(pcm));
+  EXPECT_EQ(ReadBytes(in / "025.PCM"), pcm);
 }
 
 TEST(ConversionFaultsWin32, OutputHeldOpenElsewhereStaysAndNothingIsLeft) {
