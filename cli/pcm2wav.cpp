@@ -109,18 +109,16 @@ int Usage(const std::string& message) {
   return kExitUsage;
 }
 
-void StandardOutputFailed(const char* reason) {
-  WriteLine(stderr, std::string("pcm2wav: standard output: ") + reason + ".");
-}
-
-// What was printed must have arrived: a full disk, a closed pipe or a standard output closed
-// from the start is a failure too.
+// What was printed must have arrived: a full disk or a closed pipe is a failure too. A
+// standard output closed from the start fails every run, even one with nothing to print
+// there: the caller asked for a stream that was not given.
 int FinishStandardOutput(int status, bool outputClosed) {
   std::cout.flush();
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
-    StandardOutputFailed(outputClosed ? std::strerror(EBADF)
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout || outputClosed) {
+    const char* reason = outputClosed ? std::strerror(EBADF)
                          : errno      ? std::strerror(errno)
-                                      : "write error");
+                                      : "write error";
+    WriteLine(stderr, std::string("pcm2wav: standard output: ") + reason + ".");
     return kExitFailed;
   }
   return status;
@@ -136,10 +134,8 @@ int ConvertToStandardOutput(const std::vector<std::string>& inputs,
   if (pcm::cli::IsTerminal(stdout)) {
     return Usage("--stdout: standard output is a terminal; pipe it or redirect it to a file");
   }
-  if (outputClosed) {  // said before the input is read for nothing
-    StandardOutputFailed(std::strerror(EBADF));
-    return kExitFailed;
-  }
+  // Nothing is read for a stream that is not there; FinishStandardOutput says why.
+  if (outputClosed) return kExitFailed;
   pcm::TConversionRequest request = settings;
   request.InputPath = inputs.front();
   try {

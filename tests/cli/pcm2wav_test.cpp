@@ -268,7 +268,11 @@ TEST_F(Pcm2wavTest, AStandardOutputClosedFromTheStartIsAFailure) {
       {"--stdout of a missing file: nothing is read", {"--stdout", in_ / "no.pcm"}, 1, closed, {}},
       {"a batch, once its files are converted", {"-o", out_.Folder(), a}, 1, closed, {"001.wav"}},
       {"a dry run, whose list is lost", {"--dry-run", "-o", out_.Folder(), a}, 1, closed, {}},
-      {"a quiet batch has nothing for it", {"-q", "-o", out_.Folder(), a}, 0, "", {"001.wav"}},
+      {"a quiet batch, with nothing to print",
+       {"-q", "-o", out_.Folder(), a},
+       1,
+       closed,
+       {"001.wav"}},
   };
   for (const auto& c : cases) {
     fs::remove_all(out_.path());
