@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,6 +18,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "screen_centre.h"
 #include "ui/fields.h"
 #include "ui/opened_paths.h"
 
@@ -162,7 +162,7 @@ void Tfrm_Main::pbCloseClick() {
 void Tfrm_Main::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
   }
   ClassicDialog::showEvent(event);
 }

@@ -99,6 +99,31 @@ QString XProperty(const QWidget& window, const char* property) {
                {QStringLiteral("-id"), WindowId(window), QLatin1String(property)});
 }
 
+// The numbers an X property holds, in the order xprop prints them.
+QList<uint> XNumbers(const QWidget& window, const char* property) {
+  const QString text = XProperty(window, property).section(QLatin1Char('='), 1);
+  QList<uint> numbers;
+  for (const QString& n : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    numbers << n.trimmed().toUInt(nullptr, 0);
+  }
+  return numbers;
+}
+
+// The manager's frame around the window on the X screen: the client area where the X server
+// has it, grown by the borders the manager says it drew (left, right, top, bottom).
+QRect XFrameGeometry(const QWidget& window) {
+  const QString info = XTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), WindowId(window)});
+  const auto value = [&](const char* field) {
+    const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(field)));
+    return re.match(info).captured(1).toInt();
+  };
+  const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                     value("Height"));
+  const QList<uint> extents = XNumbers(window, "_NET_FRAME_EXTENTS");
+  if (extents.size() != 4) return client;
+  return client.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
 // Shown and managed: mapped inside the manager's frame, with the actions the manager allows.
 bool ShowManaged(QWidget& window) {
   window.show();
@@ -173,6 +198,28 @@ class WindowManagerTest : public QObject {
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     QCOMPARE(ratio, std::floor(ratio));  // whole, so that no pixel is ever split
+  }
+
+  // What the user sees centred is the frame, caption and all; the manager adds it only once
+  // the window shows.
+  void mainWindowCentredByItsFrame() {
+    Tfrm_Main window;
+    QVERIFY(ShowManaged(window));
+    const QRect area = window.screen()->availableGeometry();
+    const auto offCentre = [&] {  // in half pixels
+      const QRect frame = XFrameGeometry(window);
+      return QPoint(2 * frame.x() + frame.width() - 2 * area.x() - area.width(),
+                    2 * frame.y() + frame.height() - 2 * area.y() - area.height());
+    };
+    QPoint off;
+    const bool centred = QTest::qWaitFor([&] {
+      off = offCentre();
+      return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    });
+    QVERIFY2(centred, qPrintable(QStringLiteral("the frame is %1,%2 half pixels off the centre")
+                                     .arg(off.x())
+                                     .arg(off.y())));
+    QVERIFY(XFrameGeometry(window).height() > window.height());  // framed indeed
   }
 };
 
