@@ -221,6 +221,31 @@ class WindowManagerTest : public QObject {
                                      .arg(off.y())));
     QVERIFY(XFrameGeometry(window).height() > window.height());  // framed indeed
   }
+
+  // A fixed window asks for the close button alone, a resizable one for minimize and maximize
+  // too, in the hints managers read; a manager then offers maximize and resizing only where
+  // asked. openbox offers minimize on every window, whatever the hints say.
+  void framesAskForTheirButtons_data() { forms_data(); }
+  void framesAskForTheirButtons() {
+    QFETCH(QString, form);
+    QFETCH(bool, resizable);
+    const std::unique_ptr<QWidget> window = MakeForm(form);
+    QVERIFY(ShowManaged(*window));
+    // flags, functions, decorations: MWM_FUNC_MINIMIZE 8, _MAXIMIZE 16, _CLOSE 32;
+    // MWM_DECOR_MENU 16, _MINIMIZE 32, _MAXIMIZE 64.
+    const QList<uint> motif = XNumbers(*window, "_MOTIF_WM_HINTS");
+    QCOMPARE(motif.size(), 5);
+    QCOMPARE(motif[0] & 3u, 3u);  // both fields given
+    QCOMPARE(motif[1] & 32u, 32u);
+    QCOMPARE(motif[2] & 16u, 16u);
+    QCOMPARE(motif[1] & (8u | 16u), resizable ? 8u | 16u : 0u);
+    QCOMPARE(motif[2] & (32u | 64u), resizable ? 32u | 64u : 0u);
+    const QString actions = XProperty(*window, "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY(actions.contains(QLatin1String("_NET_WM_ACTION_CLOSE")));
+    QCOMPARE(actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE_HORZ")), resizable);
+    QCOMPARE(actions.contains(QLatin1String("_NET_WM_ACTION_RESIZE")), resizable);
+    if (resizable) QVERIFY(actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")));
+  }
 };
 
 int main(int argc, char** argv) {
