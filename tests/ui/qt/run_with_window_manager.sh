@@ -8,6 +8,8 @@ if [ "${1:-}" != --inside ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$@"
 fi
 shift
+# This display has no session bus; said so, nothing tries to start one on it.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 openbox --sm-disable &
 wm=$!
