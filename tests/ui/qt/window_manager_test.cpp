@@ -84,14 +84,15 @@ QString WindowId(const QWidget& window) {
   return QString::number(window.winId());
 }
 
-// The client area's size on the X screen, in its own pixels.
-QSize XClientSize(const QWidget& window) {
+// The client area on the X screen, in its own pixels.
+QRect XClientGeometry(const QWidget& window) {
   const QString info = XTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), WindowId(window)});
   const auto value = [&](const char* field) {
-    const QRegularExpression re(QStringLiteral("%1:\\s+(\\d+)").arg(QLatin1String(field)));
+    const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(field)));
     return re.match(info).captured(1).toInt();
   };
-  return {value("Width"), value("Height")};
+  return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+          value("Height")};
 }
 
 QString XProperty(const QWidget& window, const char* property) {
@@ -112,13 +113,7 @@ QList<uint> XNumbers(const QWidget& window, const char* property) {
 // The manager's frame around the window on the X screen: the client area where the X server
 // has it, grown by the borders the manager says it drew (left, right, top, bottom).
 QRect XFrameGeometry(const QWidget& window) {
-  const QString info = XTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), WindowId(window)});
-  const auto value = [&](const char* field) {
-    const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(field)));
-    return re.match(info).captured(1).toInt();
-  };
-  const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-                     value("Height"));
+  const QRect client = XClientGeometry(window);
   const QList<uint> extents = XNumbers(window, "_NET_FRAME_EXTENTS");
   if (extents.size() != 4) return client;
   return client.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
@@ -178,7 +173,7 @@ class WindowManagerTest : public QObject {
     const std::unique_ptr<QWidget> window = MakeForm(form);
     QVERIFY(ShowManaged(*window));
     const qreal ratio = window->windowHandle()->devicePixelRatio();
-    QCOMPARE(XClientSize(*window), layout.client);
+    QCOMPARE(XClientGeometry(*window).size(), layout.client);
     QStringList wrong;
     for (const auto& [name, drawn] : layout.controls) {
       const QWidget* control = window->findChild<QWidget*>(name);
