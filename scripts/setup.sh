@@ -56,6 +56,8 @@ exfatprogs            test                     # mkfs.exfat: an exFAT stick's im
 exfat-fuse            test                     #   mounted through FUSE
 ntfs-3g               test                     # an NTFS stick, through FUSE
 openbox               test                     # a real window manager for the window's frame tests
+x11-utils             test                     #   xprop, xwininfo: its hints and frame, as the X server has them
+x11-xserver-utils     test                     #   xrdb: the screen's pixels per inch (Xft.dpi)
 END
 
 [ $# -gt 0 ] || set -- "${tasks[@]}"

@@ -8,6 +8,7 @@
 #include "ui/qt/frm_main.h"
 
 int main(int argc, char** argv) {
+  UseWholeDevicePixelRatios();
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
   if (args.size() != 2) {

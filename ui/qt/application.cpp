@@ -11,6 +11,10 @@ QString ApplicationTitle() {
   return QString::fromLatin1(pcm::ui::kApplicationTitle);
 }
 
+void UseWholeDevicePixelRatios() {
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
+
 void InitApplication() {
   // The resources live in a static library; this keeps the linker from dropping them.
   Q_INIT_RESOURCE(resources);

@@ -8,6 +8,7 @@
 #include "form_scaling.h"
 #include "glyphs.h"
 #include "radio_tab_stops.h"
+#include "text_view_keys.h"
 
 void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   pixelsPerInch_ = pixelsPerInch;
@@ -23,6 +24,7 @@ void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   if (frame == Frame::Fixed) setFixedSize(size());
   ApplyGlyphs(*this);
   KeepTabStopOnCheckedRadio(*this);
+  GoToEndsOnCtrlHomeEnd(*this);
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     const QVariant result = button->property("modalResult");
     if (!result.isValid()) continue;

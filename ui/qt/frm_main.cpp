@@ -5,9 +5,10 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
 
 #include "batch/batch.h"
 #include "batch/batch_text.h"
@@ -18,14 +19,33 @@
 #include "pcm_file_dialog.h"
 #include "platform/busy_cursor.h"
 #include "platform/file.h"
+#include "platform/fs_path.h"
+#include "platform/in_out_error.h"
 #include "platform/paths.h"
+#include "screen_centre.h"
+#include "ui/chosen_path.h"
 #include "ui/fields.h"
 #include "ui/opened_paths.h"
 
 namespace {
 
-std::string ToFileName(const QString& path) {
-  return QFile::encodeName(path).toStdString();
+std::string DecodedName(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes)).toStdString();
+}
+
+QString Shown(const std::string& bytes) {
+  return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(bytes)));
+}
+
+// The bytes a name that dlg_file answers with has on disk.
+std::optional<std::string> BytesOf(const QString& answer) {
+  return pcm::ui::PathShownAs(QDir::fromNativeSeparators(answer).toStdString(), DecodedName);
+}
+
+// A name whose bytes were not found is reported as missing when it is to be used.
+const std::string& Found(const std::optional<std::string>& bytes) {
+  if (!bytes) throw pcm::EInOutError(pcm::FileErrorCode::FileNotFound);
+  return *bytes;
 }
 
 // The local files a drag carries, their names as the system has them (a name that is not
@@ -56,7 +76,7 @@ Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(pare
   df_frequency->setAcceptDrops(false);
 }
 
-bool Tfrm_Main::ChooseFile(QString& path) {
+bool Tfrm_Main::ChooseFile(ChosenFile& chosen) {
   // Made at its first use and kept for the run: building the dialog takes longer than all the
   // rest of the window, which so shows at once.
   if (!dlg_file) dlg_file = new PcmFileDialog(this);
@@ -64,34 +84,52 @@ bool Tfrm_Main::ChooseFile(QString& path) {
   if (runDialog_(*dlg_file) != QDialog::Accepted) return false;
   const QStringList files = dlg_file->selectedFiles();
   if (files.isEmpty()) return false;
-  path = TakeChosen(files.first());
+  const QString answer = QFileInfo(files.first()).absoluteFilePath();
+  chosen = TakeChosen({QDir::toNativeSeparators(answer), BytesOf(answer)});
   return true;
 }
 
-QString Tfrm_Main::TakeChosen(const QString& path) {
-  lastChosen_ = QFileInfo(path).absoluteFilePath();
+Tfrm_Main::ChosenFile Tfrm_Main::TakeChosen(ChosenFile file) {
+  lastChosen_ = QDir::fromNativeSeparators(file.shown);
   // As the classic dialog did: the current folder follows the last file chosen, so an empty
-  // output folder means the folder of that file.
-  QDir::setCurrent(QFileInfo(lastChosen_).absolutePath());
-  return QDir::toNativeSeparators(lastChosen_);
+  // output folder means the folder of that file. Through the bytes: the text may have lost
+  // the folder's name.
+  if (file.bytes) {
+    std::error_code ignored;
+    std::filesystem::current_path(pcm::PathFromUtf8(pcm::ExtractFilePath(*file.bytes)), ignored);
+  }
+  return file;
 }
 
-void Tfrm_Main::SetInput(const QString& nativePath) {
-  dfInput->setText(nativePath);
+void Tfrm_Main::SetInput(const ChosenFile& file) {
+  dfInput->setText(file.shown);
+  inputBytes_ = file.bytes;
   pb_Convert->setEnabled(true);
   SetOutputFieldEnabled(true);
 }
 
+void Tfrm_Main::SetOutputFolder(ChosenFile folder) {
+  if (!folder.shown.endsWith(QDir::separator())) folder.shown += QDir::separator();
+  if (folder.bytes && !folder.bytes->empty() && !pcm::IsPathDelimiter(folder.bytes->back())) {
+    *folder.bytes += '/';
+  }
+  dfOutput->setText(folder.shown);
+  outputBytes_ = folder.bytes;
+}
+
 bool Tfrm_Main::AskOutputFolder() {
-  QString path;
-  if (!ChooseFile(path)) return false;
-  dfOutput->setText(QString::fromStdString(pcm::ExtractFilePath(path.toStdString())));
+  ChosenFile chosen;
+  if (!ChooseFile(chosen)) return false;
+  std::optional<std::string> folder;
+  if (chosen.bytes) folder = pcm::ExtractFilePath(*chosen.bytes);
+  SetOutputFolder(
+      {QString::fromStdString(pcm::ExtractFilePath(chosen.shown.toStdString())), folder});
   return true;
 }
 
 pcm::ui::Fields Tfrm_Main::Fields() const {
-  return {dfInput->text().toStdString(), dfOutput->text().toStdString(), rb_RAW->isChecked(),
-          df_frequency->text().toStdString()};
+  return {inputBytes_.value_or(std::string()), outputBytes_.value_or(std::string()),
+          rb_RAW->isChecked(), df_frequency->text().toStdString()};
 }
 
 void Tfrm_Main::SetOutputFieldEnabled(bool enabled) {
@@ -110,8 +148,8 @@ void Tfrm_Main::SetFrequencyRowVisible(bool visible) {
 
 void Tfrm_Main::btnInputClick() {
   RunHandler(this, [this] {
-    QString path;
-    if (ChooseFile(path)) SetInput(path);
+    ChosenFile chosen;
+    if (ChooseFile(chosen)) SetInput(chosen);
   });
 }
 
@@ -138,7 +176,11 @@ void Tfrm_Main::df_frequencyKeyPress(QChar* key) {
 }
 
 void Tfrm_Main::pbConvertClick() {
-  RunHandler(this, [this] { pcm::RunConversion(pcm::ui::RequestFromFields(Fields())); });
+  RunHandler(this, [this] {
+    Found(inputBytes_);
+    Found(outputBytes_);
+    pcm::RunConversion(pcm::ui::RequestFromFields(Fields()));
+  });
 }
 
 void Tfrm_Main::pb_HelpClick() {
@@ -162,7 +204,7 @@ void Tfrm_Main::pbCloseClick() {
 void Tfrm_Main::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
   }
   ClassicDialog::showEvent(event);
 }
@@ -173,7 +215,7 @@ void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
     const pcm::ui::OpenedPaths opened = pcm::ui::ClassifyOpened(paths);
     if (opened.ConvertAll) return ConvertAll(opened.Paths);
     pcm::RequireExistingFile(opened.Paths.front());
-    SetInput(TakeChosen(QFile::decodeName(QByteArray::fromStdString(opened.Paths.front()))));
+    SetInput(TakeChosen({Shown(opened.Paths.front()), opened.Paths.front()}));
   });
 }
 
@@ -183,7 +225,7 @@ void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   const QScopedValueRollback<bool> running(batchRunning_, true);
 
   const pcm::batch::BatchOptions options =
-      pcm::ui::BatchOptionsFromFields(Fields(), ToFileName(dfOutput->text()));
+      pcm::ui::BatchOptionsFromFields(Fields(), Found(outputBytes_));
 
   pcm::batch::BatchTotals totals;
   QStringList failures;

@@ -4,6 +4,7 @@
 // and its handlers (pbConvertClick) keep the program's own names; the rest is Google style.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,22 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Shows dlg_file; on success gives the chosen full path in native form.
-  bool ChooseFile(QString& path);
-  // Makes path the last chosen one, as dlg_file does; gives its full path in native form.
-  QString TakeChosen(const QString& path);
-  void SetInput(const QString& nativePath);
+  // A file or folder as the window holds it: its full path as a field shows it, in native
+  // form, and its bytes, which that text may have lost (a name that is not UTF-8). No bytes
+  // when dlg_file's answer matched no entry of its folder, or several.
+  struct ChosenFile {
+    QString shown;
+    std::optional<std::string> bytes;
+  };
+
+  // Shows dlg_file; on success gives the chosen file.
+  bool ChooseFile(ChosenFile& chosen);
+  // Makes file the last chosen one, as dlg_file does; gives it with its full path.
+  ChosenFile TakeChosen(ChosenFile file);
+  void SetInput(const ChosenFile& file);
+  // dfOutput shows folder, and the conversion and the batch write into its bytes; a separator
+  // is added where it does not end in one.
+  void SetOutputFolder(ChosenFile folder);
   bool AskOutputFolder();
   void ConvertAll(const std::vector<std::string>& paths);
   pcm::ui::Fields Fields() const;
@@ -65,6 +77,8 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   PcmFileDialog* dlg_file = nullptr;
   DialogRunner runDialog_;
   QString lastChosen_;
+  // What dfInput and dfOutput name, byte for byte.
+  std::optional<std::string> inputBytes_ = std::string(), outputBytes_ = std::string();
   bool centred_ = false;
   bool batchRunning_ = false;
 };

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   CommandLine commandLine(argc, argv);
+  UseWholeDevicePixelRatios();
   QApplication app(commandLine.QtArgc(), commandLine.QtArgv());
   InitApplication();
   pcm::SetUpSignalsForOutputs();

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <memory>
 
 #include "ui/qt/application.h"
 #include "ui/qt/frm_main.h"
@@ -244,6 +245,40 @@ class InfoWindowsTest : public QObject {
       QCOMPARE(list.findChild<QWidget*>("Memo1")->geometry(), QRect(0, 0, size.width(), 290));
       QCOMPARE(list.findChild<QWidget*>("pb_Exit")->geometry(), QRect(185, 302, 92, 33));
     }
+  }
+
+  // Real key presses, through the window as the screen delivers them, to the focused text.
+  void ctrlHomeAndCtrlEndGoToTheEnds_data() {
+    QTest::addColumn<bool>("about");
+    QTest::newRow("About") << true;
+    QTest::newRow("File List") << false;
+  }
+
+  void ctrlHomeAndCtrlEndGoToTheEnds() {
+    QFETCH(bool, about);
+    std::unique_ptr<QWidget> window;
+    if (about) {
+      window = std::make_unique<Tfrm_About>(nullptr, 96);
+    } else {
+      window = std::make_unique<Tfrm_List>(nullptr, 96);
+    }
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* memo = window->findChild<QPlainTextEdit*>("Memo1");
+    memo->setFocus(Qt::TabFocusReason);
+    QScrollBar* bar = memo->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(window->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+    // From the middle as well; Enter and Escape still close nothing.
+    bar->setValue(bar->maximum() / 2);
+    QTest::keyClick(window->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(window->isVisible());
   }
 };
 

@@ -11,6 +11,9 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "main_window_driver.h"
 #include "ui/qt/application.h"
@@ -264,6 +267,75 @@ class MainWindowTest : public QObject, private TestFolders {
     d.click("pb_Convert");
     QCOMPARE(ReadAll(In("002.raw")), kSamples);
     QFile::remove(In("002.raw"));
+  }
+
+  // Names as a Latin-1 CD or stick has them, which are not UTF-8: the fields show them with
+  // U+FFFD, and the conversion finds the files all the same, whether named on the command
+  // line or chosen in dlg_file, whose answer has lost the bytes.
+  void namesThatAreNotUtf8_data() {
+    QTest::addColumn<QByteArrayList>("written");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("byDialog");
+    QTest::addColumn<QByteArray>("outputFolder");  // "-": none chosen
+    QTest::addColumn<QString>("error");
+    const QByteArray ete = "\xE9t\xE9.PCM";
+    QTest::newRow("command line") << QByteArrayList{ete} << ete << false << QByteArray() << "";
+    QTest::newRow("dialog") << QByteArrayList{ete} << ete << true << QByteArray() << "";
+    QTest::newRow("dialog, into such a folder")
+        << QByteArrayList{ete} << ete << true << QByteArray("\xE9") << "";
+    QTest::newRow("command line, into such a folder")
+        << QByteArrayList{ete} << ete << false << QByteArray("\xE9\xE9") << "";
+    // With no output folder, beside the input, in a folder whose name the text lost too.
+    QTest::newRow("command line, from such a folder, no output folder")
+        << QByteArrayList{"\xE9\xE8/" + ete} << "\xE9\xE8/" + ete << false << QByteArray("-") << "";
+    QTest::newRow("dialog, two names shown alike")
+        << QByteArrayList{ete, "\xE8t\xE8.PCM"} << ete << true << QByteArray() << "File not found.";
+    QTest::newRow("dialog, no name shown so")
+        << QByteArrayList{"\xE9.PCM"} << ete << true << QByteArray() << "File not found.";
+  }
+
+  void namesThatAreNotUtf8() {
+    QFETCH(QByteArrayList, written);
+    QFETCH(QByteArray, input);
+    QFETCH(bool, byDialog);
+    QFETCH(QByteArray, outputFolder);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path()) + '/';
+    for (const QByteArray& name : written) {
+      const std::filesystem::path file = root.toStdString() + name.toStdString();
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary) << kPcm.toStdString();
+    }
+    const bool besideInput = outputFolder == "-";
+    const QByteArray out = besideInput ? root + input.left(input.lastIndexOf('/') + 1)
+                                       : root + outputFolder + (outputFolder.isEmpty() ? "" : "/");
+    std::filesystem::create_directories(out.toStdString());
+
+    DrivenMainWindow d;
+    const QByteArray path = root + input;
+    if (byDialog) {
+      d.answers = {QFile::decodeName(path)};
+      d.click("btnInput");
+    } else {
+      d.window.OpenPaths({path.toStdString()});
+    }
+    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), QFile::decodeName(path));
+    if (!besideInput) {
+      d.answers = {QFile::decodeName(out + "any")};
+      d.click("btnOutput");
+      QCOMPARE(d.get<QLineEdit>("dfOutput")->text(), QFile::decodeName(out));
+    }
+
+    MessageBoxAnswerer answerer;
+    d.click("pb_Convert");
+    QCOMPARE(answerer.seen.text, error);
+    const QByteArray name = input.mid(input.lastIndexOf('/') + 1).chopped(4);
+    const std::string wav = out.toStdString() + name.toStdString() + ".wav";
+    std::ifstream result(wav, std::ios::binary);
+    const QByteArray bytes = QByteArray::fromStdString(
+        std::string(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>()));
+    QCOMPARE(bytes, error.isEmpty() ? kHeader16k + kSamples : QByteArray());
   }
 
   void errorReportShowsTheMessageAndKeepsTheState() {
