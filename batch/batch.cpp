@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
@@ -20,9 +21,11 @@ namespace {
 
 using IdentitySet = std::unordered_set<FileIdentity, FileIdentityHash>;
 
-bool EndsInPcm(const std::string& name) {
+// A CD mounted without name mapping shows its files with their version: "001.PCM;1".
+bool EndsInPcm(const std::string& listed) {
+  const std::string_view name = WithoutVersion(listed);
   if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
+  std::string tail(name.substr(name.size() - 4));
   std::transform(tail.begin(), tail.end(), tail.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return tail == ".pcm";

@@ -34,8 +34,9 @@ std::size_t StartOfLastChars(std::string_view name, int count) {
 }  // namespace
 
 std::string MakeOutputName(std::string_view inputPath, TOutputKind kind, PathStyle style) {
-  const std::string name = ExtractFileName(inputPath, style);
-  return name.substr(0, StartOfLastChars(name, 3)) + (kind == okRaw ? "raw" : "wav");
+  const std::string opened = OpenedFileName(inputPath, style);
+  const std::string_view name = WithoutVersion(opened);
+  return std::string(name.substr(0, StartOfLastChars(name, 3))) + (kind == okRaw ? "raw" : "wav");
 }
 
 std::int32_t ParseFrequency(std::string_view text) {
