@@ -186,6 +186,18 @@ bool NameIsTaken(const std::string& path) {
   return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std::string& other) {
+  // Gone with its handle, however the process ends.
+  const HANDLE h =
+      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  const bool answers = NameIsTaken(other);
+  ::CloseHandle(h);
+  return answers;
+}
+
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
     : final_path_(path), existing_(existing) {
   backend::RefuseTakenNameIfKept(path, existing);
