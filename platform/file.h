@@ -35,7 +35,8 @@ struct FileIdentityHash {
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // The names of the regular files in folder (links followed) for which wanted is true, in the
-// order the system lists them. Raises EInOutError when the folder cannot be listed.
+// order the system lists them; wanted sees the name of every entry. Raises EInOutError when the
+// folder cannot be listed.
 std::vector<std::string> FileNamesIn(const std::string& folder,
                                      const std::function<bool(const std::string&)>& wanted);
 

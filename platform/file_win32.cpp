@@ -132,9 +132,11 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   const std::unique_ptr<void, FindCloser> search(first);
   std::vector<std::string> names;
   do {
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+    // Every name goes to the filter first, as on POSIX: it may look at the whole listing.
     const std::string name = Utf8FromWide(found.cFileName);
-    if (wanted(name)) names.push_back(name);
+    if (!wanted(name)) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+    names.push_back(name);
   } while (::FindNextFileW(search.get(), &found));
   if (::GetLastError() != ERROR_NO_MORE_FILES) RaiseLastError(folder);
   return names;
