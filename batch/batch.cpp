@@ -4,9 +4,12 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "platform/case_fold.h"
 #include "platform/file.h"
 #include "platform/fs_path.h"
 #include "platform/in_out_error.h"
@@ -20,9 +23,11 @@ namespace {
 
 using IdentitySet = std::unordered_set<FileIdentity, FileIdentityHash>;
 
-bool EndsInPcm(const std::string& name) {
+// A CD mounted without name mapping shows its files with their version: "001.PCM;1".
+bool EndsInPcm(const std::string& listed) {
+  const std::string_view name = WithoutVersion(listed);
   if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
+  std::string tail(name.substr(name.size() - 4));
   std::transform(tail.begin(), tail.end(), tail.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return tail == ".pcm";
@@ -79,15 +84,64 @@ struct Written {
   }
 };
 
+// The names of the output folder where it folds case: FAT and exFAT through FUSE give each
+// spelling of a name an identity of its own, so identity alone sees two files where the folder
+// has one. Names are then compared case-folded as well: the inputs that lie in the folder, and
+// what the run has written there.
+class FoldedNames {
+ public:
+  FoldedNames(const std::string& folder, const std::vector<std::string>& inputs, bool dryRun)
+      : folds_(!inputs.empty() && FolderFoldsCase(folder, !dryRun)) {
+    if (!folds_) return;
+    const std::string self = folder.empty() ? "." : folder;
+    const auto id = IdentityOf(self);
+    const std::string key = FoldedFolder(self);
+    std::unordered_map<std::string, bool> inside;  // by each input folder as given
+    for (const std::string& input : inputs) {
+      const std::string from = ExtractFilePath(input);
+      auto [known, added] = inside.try_emplace(from, false);
+      if (added) {
+        // The same folder by identity, or by another spelling of its path on the same volume.
+        const auto other = IdentityOf(from.empty() ? "." : from);
+        known->second =
+            other && id &&
+            (*other == *id || (other->volume == id->volume && FoldedFolder(from) == key));
+      }
+      if (known->second) inputs_.insert(Key(input));
+    }
+  }
+
+  bool IsInput(const std::string& output) const { return folds_ && inputs_.count(Key(output)); }
+  bool IsWritten(const std::string& output) const { return folds_ && written_.count(Key(output)); }
+  void AddWritten(const std::string& output) {
+    if (folds_) written_.insert(Key(output));
+  }
+
+ private:
+  static std::string Key(const std::string& path) { return CaseFolded(OpenedFileName(path)); }
+  static std::string FoldedFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::path path =
+        fs::absolute(PathFromUtf8(folder.empty() ? "." : folder), ec).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    return CaseFolded(Utf8FromPath(path));
+  }
+
+  bool folds_;
+  std::unordered_set<std::string> inputs_, written_;
+};
+
 // Why this run must not write input's output, or an empty text when it may.
 std::string RunConflict(const std::string& output, const IdentitySet& inputs,
-                        const Written& written) {
+                        const Written& written, const FoldedNames& folded) {
   const auto id = IdentityOf(output);
-  if (id && inputs.count(*id)) {
+  if ((id && inputs.count(*id)) || folded.IsInput(output)) {
     return InOutErrorMessage(FileErrorCode::SharingViolation) + " (" + output +
            " is also an input of this run)";
   }
-  if (written.Has(output, id)) return output + " was already written by this run; not overwritten";
+  if (written.Has(output, id) || folded.IsWritten(output)) {
+    return output + " was already written by this run; not overwritten";
+  }
   return {};
 }
 
@@ -102,6 +156,7 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
   for (const std::string& input : inputs) {
     if (const auto id = IdentityOf(input)) inputIds.insert(*id);
   }
+  FoldedNames folded(options.OutputFolder, inputs, options.DryRun);
   ConversionBuffers buffers;  // once for the run, not once per file
   const ExistingOutput existing =
       options.NoClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
@@ -116,7 +171,8 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
     try {
       // What is wrong with the input itself comes first: a missing file is not a collision.
       RequireExistingFile(input);
-      if (const std::string conflict = RunConflict(output, inputIds, written); !conflict.empty()) {
+      if (const std::string conflict = RunConflict(output, inputIds, written, folded);
+          !conflict.empty()) {
         report.Failed(input, conflict);
         ++totals.Failed;
         continue;
@@ -141,6 +197,7 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
     }
     ++totals.Converted;
     written.Add(output);
+    folded.AddWritten(output);
     std::error_code ec;
     const std::uintmax_t size = options.DryRun ? 0 : fs::file_size(PathFromUtf8(output), ec);
     if (!ec) totals.BytesWritten += size;

@@ -47,8 +47,9 @@ class BatchReport {
 };
 
 // The files that the arguments name: a folder stands for its files whose names end in ".pcm",
-// in any case, sorted by name; anything else is taken as a file, whatever its name. A folder
-// that cannot be listed, or that holds no such file, is reported and counted as failed.
+// in any case, or in ".pcm" and a CD's version (";1"), sorted by name; anything else is taken as a
+// file, whatever its name. A folder that cannot be listed, or that holds no such file, is reported
+// and counted as failed.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,
                                       BatchTotals& totals);
 

@@ -6,6 +6,7 @@
 #include "pcm_decode.h"
 #include "platform/busy_cursor.h"
 #include "platform/byte_sink.h"
+#include "platform/case_fold.h"
 #include "platform/file.h"
 #include "platform/in_out_error.h"
 #include "platform/int_parse.h"
@@ -34,8 +35,9 @@ std::size_t StartOfLastChars(std::string_view name, int count) {
 }  // namespace
 
 std::string MakeOutputName(std::string_view inputPath, TOutputKind kind, PathStyle style) {
-  const std::string name = ExtractFileName(inputPath, style);
-  return name.substr(0, StartOfLastChars(name, 3)) + (kind == okRaw ? "raw" : "wav");
+  const std::string opened = OpenedFileName(inputPath, style);
+  const std::string_view name = WithoutVersion(opened);
+  return std::string(name.substr(0, StartOfLastChars(name, 3))) + (kind == okRaw ? "raw" : "wav");
 }
 
 std::int32_t ParseFrequency(std::string_view text) {
@@ -49,6 +51,19 @@ std::int32_t ParseFrequency(std::string_view text) {
 }
 
 namespace {
+
+// Whether output names input's own entry by another spelling of its case, in a folder that folds
+// case: FAT and exFAT through FUSE give each spelling an identity of its own, so the identity
+// check misses it. Asked further only where the names differ in case alone (an input named like
+// its output, such as a user's 001.WAV), so that other conversions pay two folded names.
+bool NamesInputInAnotherCase(const std::string& input, const std::string& output) {
+  const std::string in = OpenedFileName(input), out = ExtractFileName(output);
+  if (in == out || CaseFolded(in) != CaseFolded(out)) return false;
+  const std::string inFolder = ExtractFilePath(input), outFolder = ExtractFilePath(output);
+  const auto folder = IdentityOf(outFolder.empty() ? "." : outFolder);
+  return folder && folder == IdentityOf(inFolder.empty() ? "." : inFolder) && NameIsTaken(output) &&
+         FolderFoldsCase(outFolder, false);
+}
 
 // All a conversion does before its first byte is written: the input opened and sized, the
 // header filled, and the output path checked against the input. Gives the size.
@@ -69,7 +84,8 @@ std::int64_t OpenInput(const TConversionRequest& request, const std::string& out
     FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
   }
   // Replacing the output must never replace the input, whatever links lead to it.
-  if (!outputPath.empty() && input->IsSameFileAs(outputPath)) {
+  if (!outputPath.empty() &&
+      (input->IsSameFileAs(outputPath) || NamesInputInAnotherCase(request.InputPath, outputPath))) {
     throw EInOutError(FileErrorCode::SharingViolation, outputPath);
   }
   return inputSize;

@@ -31,7 +31,9 @@ struct TConversionRequest {
 inline constexpr int FallbackFrequencyKHz = 18;
 
 // The input's file name with its last three characters replaced by "raw" or "wav"; a name of
-// fewer than three characters loses all of them.
+// fewer than three characters loses all of them. The name is the one the system opens
+// (OpenedFileName) without a CD's version suffix (WithoutVersion): "001.PCM;1" gives "001.wav",
+// and on Windows "a.pcm." gives "a.wav".
 std::string MakeOutputName(std::string_view inputPath, TOutputKind kind,
                            PathStyle style = NativePathStyle);
 

@@ -35,9 +35,19 @@ struct FileIdentityHash {
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // The names of the regular files in folder (links followed) for which wanted is true, in the
-// order the system lists them. Raises EInOutError when the folder cannot be listed.
+// order the system lists them; wanted sees the name of every entry. Raises EInOutError when the
+// folder cannot be listed.
 std::vector<std::string> FileNamesIn(const std::string& folder,
                                      const std::function<bool(const std::string&)>& wanted);
+
+// Whether folder finds its entries by a spelling of their names in another case too, as FAT,
+// exFAT and Windows do; some such file systems give each spelling an identity of its own, so
+// names there are only told apart case-folded. Asks the system about a name the folder lists, or
+// else the folder's own name in its parent, creating nothing; where neither tells and mayCreate
+// is set, about an empty file of its own, made and removed at once. Where nothing tells (an empty
+// folder that takes no file, or a dry run), the answer is yes: a wrong yes fails names alike but
+// for case, a wrong no lets one output replace another.
+bool FolderFoldsCase(const std::string& folder, bool mayCreate);
 
 class InputFile {
  public:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "file.h"
@@ -27,6 +28,10 @@ std::string CreateTempBeside(const std::string& path,
 // With Keep, raises FileExists when something has path's name: the one refusal of an output
 // that is to be kept, before anything is made.
 void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing);
+
+// Makes an empty file at path, asks whether other names something too, and removes the file
+// again, on every way out; nothing when path cannot be made.
+std::optional<bool> OwnFileAnswersTo(const std::string& path, const std::string& other);
 
 // The backend's part of giving up a file: close a handle, remove a temporary file by name.
 // Neither reports failure: they run on the way out of another error.

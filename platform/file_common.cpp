@@ -1,10 +1,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <system_error>
+#include <unordered_set>
 
 #include "file.h"
 #include "file_backend.h"
+#include "fs_path.h"
 #include "in_out_error.h"
 #include "paths.h"
 
@@ -46,6 +50,91 @@ std::string CreateTempBeside(const std::string& path,
 }
 
 }  // namespace backend
+
+namespace {
+
+// name with every ASCII letter in the other case: the spelling that a folder folding case
+// resolves to the same entry, whatever else it folds.
+std::string SwappedCase(const std::string& name) {
+  std::string swapped = name;
+  for (char& c : swapped) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return swapped;
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return Utf8FromPath(PathFromUtf8(folder.empty() ? "." : folder) / PathFromUtf8(name));
+}
+
+// Whether folder answers to another spelling of one of names it lists (but not to names itself,
+// where it lists both); nothing when no name there has another spelling. A folder that cannot
+// be listed tells nothing either.
+std::optional<bool> AnswersToSwappedName(const std::string& folder,
+                                         const std::unordered_set<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string swapped = SwappedCase(name);
+    if (swapped != name && !names.count(swapped)) return NameIsTaken(InFolder(folder, swapped));
+  }
+  return std::nullopt;
+}
+
+std::unordered_set<std::string> NamesIn(const std::string& folder) {
+  std::unordered_set<std::string> names;
+  try {
+    // Every name is seen by the filter; none is kept, so no entry is examined further.
+    FileNamesIn(folder.empty() ? "." : folder, [&](const std::string& name) {
+      if (name != "." && name != "..") names.insert(name);
+      return false;
+    });
+  } catch (const EInOutError&) {
+    names.clear();
+  }
+  return names;
+}
+
+// Whether the folder's parent answers to another spelling of the folder's name, where the two
+// are on one volume: for a folder that lists no name to ask about.
+std::optional<bool> ParentAnswersToSwappedName(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path = fs::absolute(PathFromUtf8(folder.empty() ? "." : folder), ec).lexically_normal();
+  if (ec) return std::nullopt;
+  if (!path.has_filename()) path = path.parent_path();
+  const std::string name = Utf8FromPath(path.filename());
+  const std::string parent = Utf8FromPath(path.parent_path());
+  if (name.empty() || name == "." || name == ".." || path.parent_path() == path) {
+    return std::nullopt;
+  }
+  const auto self = IdentityOf(Utf8FromPath(path)), above = IdentityOf(parent);
+  if (!self || !above || self->volume != above->volume) return std::nullopt;
+  // Only a listing that holds the folder tells that no entry has the other spelling.
+  const std::unordered_set<std::string> names = NamesIn(parent);
+  const std::string swapped = SwappedCase(name);
+  if (swapped == name || !names.count(name) || names.count(swapped)) return std::nullopt;
+  return NameIsTaken(InFolder(parent, swapped));
+}
+
+}  // namespace
+
+bool FolderFoldsCase(const std::string& folder, bool mayCreate) {
+  if (const auto answer = AnswersToSwappedName(folder, NamesIn(folder))) return *answer;
+  if (const auto answer = ParentAnswersToSwappedName(folder)) return *answer;
+  if (mayCreate) {
+    for (unsigned attempt = 0; attempt < backend::kTempAttempts; ++attempt) {
+      const std::string own = backend::TempPathFor(InFolder(folder, "probe"), attempt);
+      if (NameIsTaken(own)) continue;
+      const std::string swapped = ExtractFilePath(own) + SwappedCase(ExtractFileName(own));
+      if (const auto answer = backend::OwnFileAnswersTo(own, swapped)) return *answer;
+      break;  // the folder takes no file: nothing will be written there to collide
+    }
+  }
+  return true;
+}
 
 InputFile::~InputFile() {
   Close();

@@ -284,6 +284,17 @@ bool NameIsTaken(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std::string& other) {
+  // Signals wait until the file is gone again, so that none can leave it behind.
+  const SignalsHeld held;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  const bool answers = NameIsTaken(other);
+  ::unlink(path.c_str());
+  return answers;
+}
+
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
     : final_path_(path), existing_(existing) {
   backend::RefuseTakenNameIfKept(path, existing);

@@ -146,9 +146,11 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   const std::unique_ptr<void, FindCloser> search(first);
   std::vector<std::string> names;
   do {
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+    // Every name goes to the filter first, as on POSIX: it may look at the whole listing.
     const std::string name = Utf8FromWide(found.cFileName);
-    if (wanted(name)) names.push_back(name);
+    if (!wanted(name)) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+    names.push_back(name);
   } while (::FindNextFileW(search.get(), &found));
   if (::GetLastError() != ERROR_NO_MORE_FILES) RaiseLastError(folder);
   return names;
@@ -198,6 +200,18 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 
 bool NameIsTaken(const std::string& path) {
   return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std::string& other) {
+  // Gone with its handle, however the process ends.
+  const HANDLE h =
+      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  const bool answers = NameIsTaken(other);
+  ::CloseHandle(h);
+  return answers;
 }
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)

@@ -27,4 +27,21 @@ std::string ExtractFilePath(std::string_view path, PathStyle style) {
   return std::string(path.substr(0, FileNameStart(path, style)));
 }
 
+std::string OpenedFileName(std::string_view path, PathStyle style) {
+  std::string name = ExtractFileName(path, style);
+  if (style == PathStyle::Windows && !path.starts_with("\\\\?\\")) {
+    name.erase(name.find_last_not_of(". ") + 1);  // npos + 1: all of it
+  }
+  return name;
+}
+
+std::string_view WithoutVersion(std::string_view name) {
+  const std::size_t digits = name.size() - (name.find_last_not_of("0123456789") + 1);
+  if (digits == 0 || digits > kMaxVersionDigits || digits == name.size() ||
+      name[name.size() - digits - 1] != ';') {
+    return name;
+  }
+  return name.substr(0, name.size() - digits - 1);
+}
+
 }  // namespace pcm

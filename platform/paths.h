@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,14 @@ std::string ExtractFileName(std::string_view path, PathStyle style = NativePathS
 
 // Every character up to and including the last delimiter; empty when there is none.
 std::string ExtractFilePath(std::string_view path, PathStyle style = NativePathStyle);
+
+// The name of the file that the system opens for path: on Windows without its trailing dots and
+// blanks, which the system drops, except in a "\\?\" path, which it takes literally.
+std::string OpenedFileName(std::string_view path, PathStyle style = NativePathStyle);
+
+// name without a CD's version suffix (a trailing ";" and 1 to kMaxVersionDigits digits, as in
+// "001.PCM;1"), which a disc mounted without name mapping shows.
+inline constexpr std::size_t kMaxVersionDigits = 5;
+std::string_view WithoutVersion(std::string_view name);
 
 }  // namespace pcm

@@ -70,5 +70,42 @@ TEST(MakeOutputName, ReplacesTheLastThreeCharacters) {
     EXPECT_EQ(MakeOutputName(c.input, c.kind, c.style), c.output) << c.input;
 }
 
+// A CD's version suffix is no part of the name; on Windows neither are the trailing dots and
+// blanks that the system drops when it opens the file, except where it takes the path literally.
+TEST(MakeOutputName, NamesTheFileTheSystemOpensWithoutItsVersion) {
+  struct Case {
+    const char* input;
+    PathStyle style;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"/media/cdrom/001.PCM;1", P, "001.wav"},
+      {"D:\\001.PCM;1", W, "001.wav"},
+      {"/cd/001.PCM;32767", P, "001.wav"},
+      {"/cd/001.PCM;00001", P, "001.wav"},
+      {"/cd/001.PCM;123456", P, "001.PCM;123wav"},  // six digits: no version
+      {"/cd/001.PCM;", P, "001.Pwav"},
+      {"/cd/001.PCM;1a", P, "001.PCMwav"},
+      {"/cd/001.PCM;-1", P, "001.PCMwav"},
+      {"/cd/001.PCM 1", P, "001.PCwav"},
+      {"/cd/001.PCM;\xD9\xA1", P, "001.PCwav"},  // an Arabic-Indic digit is no version
+      {"/cd/001.PCM;1;2", P, "001.PCwav"},       // one suffix only
+      {"/cd/;1", P, "wav"},
+      {"/cd/12345", P, "12wav"},  // digits alone are a name
+      {"/cd/a;1.pcm", P, "a;1.wav"},
+      {"C:\\cd\\a.pcm.", W, "a.wav"},
+      {"C:\\cd\\a.pcm. . ", W, "a.wav"},
+      {"C:/cd/A.PCM;1.", W, "A.wav"},  // the dot goes first, as the system drops it
+      {"C:\\cd\\...", W, "wav"},
+      {"/cd/a.pcm.", P, "a.pwav"},  // POSIX keeps every character
+      {"/cd/a.pcm ", P, "a.pwav"},
+      {"\\\\?\\C:\\cd\\a.pcm.", W, "a.pwav"},  // taken literally
+      {"\\\\?\\C:\\cd\\001.PCM;1", W, "001.wav"},
+      {"\\\\server\\share\\a.pcm.", W, "a.wav"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MakeOutputName(c.input, okWav, c.style), c.output) << c.input;
+}
+
 }  // namespace
 }  // namespace pcm::test

@@ -4,8 +4,10 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
 
+#include "ui/pcm_filter.h"
 #include "ui/window_texts.h"
 
 PcmFileDialog::PcmFileDialog(QWidget* parent) : QFileDialog(parent) {
@@ -20,6 +22,18 @@ PcmFileDialog::PcmFileDialog(QWidget* parent) : QFileDialog(parent) {
   // shows its 001.pcm.
   setNameFilter(QStringLiteral("%1 (%2)").arg(QLatin1String(pcm::ui::kPcmFilterName),
                                               QLatin1String(pcm::ui::kPcmFilterPattern)));
+  // The entry also shows a CD's versions of such files ("001.PCM;1") under its own words: the
+  // list's model takes the wider patterns, each time the entry sets its own.
+  ShowVersionedNames();
+  connect(this, &QFileDialog::filterSelected, this, &PcmFileDialog::ShowVersionedNames);
+}
+
+void PcmFileDialog::ShowVersionedNames() {
+  QStringList patterns;
+  for (const std::string& pattern : pcm::ui::PcmFilterPatterns()) {
+    patterns << QString::fromStdString(pattern);
+  }
+  for (QFileSystemModel* model : findChildren<QFileSystemModel*>()) model->setNameFilters(patterns);
 }
 
 void PcmFileDialog::accept() {

@@ -13,4 +13,7 @@ class PcmFileDialog : public QFileDialog {
  public slots:
   void accept() override;
   void done(int result) override;
+
+ private:
+  void ShowVersionedNames();
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/wide.h"
+#include "ui/pcm_filter.h"
 #include "ui/window_texts.h"
 
 namespace pcm::win32 {
@@ -20,11 +21,12 @@ TOpenDialog::Runner& CurrentRunner() {
   return runner;
 }
 
-// "Name\0Pattern\0\0", as the dialog takes its filters.
+// "Name\0Patterns\0\0", as the dialog takes its filters; the patterns take in a CD's versions of
+// the files too ("001.PCM;1").
 std::wstring Filter() {
   std::wstring filter = WideFromUtf8(ui::kPcmFilterName);
   filter += L'\0';
-  filter += WideFromUtf8(ui::kPcmFilterPattern);
+  filter += WideFromUtf8(ui::WindowsPcmFilterPattern());
   filter += L'\0';
   return filter;
 }

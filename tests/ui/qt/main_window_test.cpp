@@ -493,7 +493,9 @@ class MainWindowTest : public QObject, private TestFolders {
 
   void fileDialogSettingsAndCaseInsensitiveFilter() {
     QTemporaryDir folder;
-    for (const char* name : {"001.pcm", "002.PCM", "notes.txt"})
+    // A CD's versions too, under the entry's own words; nothing else that looks like one.
+    for (const char* name : {"001.pcm", "002.PCM", "notes.txt", "003.PCM;1", "004.pcm;12345",
+                             "005.PCM;123456", "006.PCM;1a", "007.PCM;", "008.PCMX"})
       WriteAll(folder.filePath(name), "x");
     PcmFileDialog dialog(nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Pembrix 2 PCM Converter"));
@@ -503,12 +505,12 @@ class MainWindowTest : public QObject, private TestFolders {
     dialog.show();
     auto* list = dialog.findChild<QListView*>("listView");
     QVERIFY(list);
-    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 4);
     QStringList names;
-    for (int r = 0; r < 2; ++r)
+    for (int r = 0; r < 4; ++r)
       names << list->model()->index(r, 0, list->rootIndex()).data().toString();
     names.sort();
-    QCOMPARE(names, (QStringList{"001.pcm", "002.PCM"}));
+    QCOMPARE(names, (QStringList{"001.pcm", "002.PCM", "003.PCM;1", "004.pcm;12345"}));
   }
 
   // The real dialog, typed into as a user would: its suggestion list must go with it, or it

@@ -89,7 +89,11 @@ TEST_F(MainWindowTest, TheFileDialogHasItsSettingsAndShowsTheLastPath) {
   ASSERT_EQ(calls_.size(), 3u);
   for (const DialogCall& call : calls_) {
     EXPECT_EQ(call.title, L"Pembrix 2 PCM Converter");
-    EXPECT_EQ(call.filter, std::wstring(L"Cadmerra PCM Files\0*.PCM\0\0", 26));
+    // ";" separates the dialog's patterns: a CD's "001.PCM;1" is taken in by its length.
+    EXPECT_EQ(call.filter,
+              std::wstring(L"Cadmerra PCM Files\0"
+                           L"*.PCM;*.PCM??;*.PCM???;*.PCM????;*.PCM?????;*.PCM??????\0\0",
+                           76));
     EXPECT_EQ(call.flags, static_cast<DWORD>(OFN_PATHMUSTEXIST));
     EXPECT_EQ(call.initialDir, nullptr);
   }

@@ -1,0 +1,245 @@
+// The batch's own rules: which files a folder stands for, and which outputs a run refuses to
+// write because they would replace an input or another output of the same run.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+#include "batch/batch.h"
+#include "test_support.h"
+#ifndef _WIN32
+#include "fuse_stick.h"
+#endif
+
+namespace pcm::test {
+namespace {
+
+// What a batch told its user, in order.
+class Recorder : public batch::BatchReport {
+ public:
+  void Starting(std::size_t, std::size_t, const std::string&) override {}
+  void Failed(const std::string& path, const std::string& message) override {
+    lines.push_back(path + ": " + message);
+  }
+  void WouldWrite(const std::string&, const std::string& output) override {
+    lines.push_back("would write " + output);
+  }
+  std::vector<std::string> lines;
+};
+
+// The output the engine makes of input on its own, for comparison.
+Bytes OutputOf(const std::string& input) {
+  const TempDir dir;
+  RunConversion({input, dir.Folder(), okWav, "16"});
+  return ReadBytes(dir / MakeOutputName(input, okWav));
+}
+
+TEST(BatchInputs, AFolderTakesItsPcmFilesWithOrWithoutACdVersion) {
+  const TempDir cd;
+  for (const char* name : {"001.PCM;1", "002.pcm;12345", "003.PCM", "004.PCM;", "005.PCM;123456",
+                           "006.PCM;1a", "notes.txt;1", "007.PCMX;1"}) {
+    WriteBytes(cd / name, MakePcm(10));
+  }
+  Recorder report;
+  batch::BatchTotals totals;
+  EXPECT_EQ(batch::ExpandInputs({cd.path().string()}, report, totals),
+            (std::vector<std::string>{cd / "001.PCM;1", cd / "002.pcm;12345", cd / "003.PCM"}));
+  EXPECT_EQ(totals.Failed, 0);
+  EXPECT_TRUE(report.lines.empty());
+}
+
+// A disc that holds two versions of one file gives one output: the first version's.
+TEST(BatchOutputs, ASecondVersionOfOneNameIsAlreadyWrittenByThisRun) {
+  const TempDir cd;
+  WriteBytes(cd / "001.PCM;1", MakePcm(300, 1));
+  WriteBytes(cd / "001.PCM;2", MakePcm(200, 2));
+  const Bytes first = OutputOf(cd / "001.PCM;1");
+  for (const bool dry : {false, true}) {
+    SCOPED_TRACE(dry ? "dry run" : "real run");
+    const TempDir out;
+    Recorder report;
+    batch::BatchTotals totals;
+    const std::vector<std::string> inputs =
+        batch::ExpandInputs({cd.path().string()}, report, totals);
+    batch::BatchOptions options;
+    options.OutputFolder = out.Folder();
+    options.DryRun = dry;
+    batch::RunBatch(inputs, options, report, totals);
+    std::vector<std::string> lines = {cd / "001.PCM;2" + ": " + out.Folder() +
+                                      "001.wav was already written by this run; not overwritten"};
+    if (dry) lines.insert(lines.begin(), "would write " + out.Folder() + "001.wav");
+    EXPECT_EQ(report.lines, lines);
+    EXPECT_EQ(totals.Converted, 1);
+    EXPECT_EQ(totals.Failed, 1);
+    if (dry) {
+      EXPECT_TRUE(Listing(out.path()).empty());
+    } else {
+      EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"001.wav"});
+      EXPECT_EQ(ReadBytes(out / "001.wav"), first);
+    }
+  }
+}
+
+// Where an output folder is: a plain temporary folder (case-sensitive on Linux, not under
+// Windows), or a USB stick's file system through FUSE, which folds case.
+enum class Where { kPlainFolder, kFatStick, kExfatStick };
+
+class OutputPlace {
+ public:
+  explicit OutputPlace(Where where) {
+#ifndef _WIN32
+    if (where == Where::kFatStick) stick_ = std::make_unique<FuseStick>(StickFormat::kFat);
+    if (where == Where::kExfatStick) stick_ = std::make_unique<FuseStick>(StickFormat::kExfat);
+#endif
+    (void)where;
+  }
+  fs::path path() const {
+#ifndef _WIN32
+    if (stick_) return stick_->path();
+#endif
+    return plain_.path();
+  }
+
+ private:
+  TempDir plain_;
+#ifndef _WIN32
+  std::unique_ptr<FuseStick> stick_;
+#endif
+};
+
+// Why a place cannot be had here, or empty.
+std::string Unavailable(Where where) {
+#ifndef _WIN32
+  if (where == Where::kFatStick) return FuseStick::Unavailable(StickFormat::kFat);
+  if (where == Where::kExfatStick) return FuseStick::Unavailable(StickFormat::kExfat);
+#endif
+  (void)where;
+  return {};
+}
+
+const char* PlaceName(Where where) {
+  switch (where) {
+    case Where::kPlainFolder:
+      return "a plain folder";
+    case Where::kFatStick:
+      return "a FAT stick";
+    case Where::kExfatStick:
+      return "an exFAT stick";
+  }
+  return "?";
+}
+
+// Needs FUSE for its stick rows (FAT, exFAT), which are skipped, each saying why, without it.
+// Two spellings of one name are one file where the folder folds case, though each spelling has
+// an identity of its own there: an output that the run wrote already, or that is one of its
+// inputs, is refused and left as it was; a dry run says so too, and writes nothing.
+TEST(BatchOutputs, TwoSpellingsOfOneNameAreOneFileWhereTheFolderFoldsCase) {
+#ifdef _WIN32
+  const bool plainFolds = true;  // the system finds a name in any case
+  const Where places[] = {Where::kPlainFolder};
+#else
+  const bool plainFolds = false;
+  const Where places[] = {Where::kPlainFolder, Where::kFatStick, Where::kExfatStick};
+#endif
+  const TempDir cd, own;
+  WriteBytes(cd / "A.PCM", MakePcm(300, 1));
+  WriteBytes(cd / "a.pcm", MakePcm(200, 2));
+  const Bytes pcm = MakePcm(100, 4), userWav = MakePcm(123, 3);
+  WriteBytes(own / "001.PCM", pcm);
+  const Bytes upper = OutputOf(cd / "A.PCM"), lower = OutputOf(cd / "a.pcm");
+  const Bytes converted = OutputOf(own / "001.PCM");
+
+  // What a run reports, in order: "+NAME" is "would write" of the output NAME, in a dry run
+  // only; "@" stands for the output folder.
+  struct Outcome {
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, Bytes>> after;  // the output folder after a real run
+    int converted;
+  };
+  struct Case {
+    const char* what;
+    std::string sub;      // the output folder in the place; empty: its root
+    bool inputsInOutput;  // the folder's 001.PCM and 001.WAV, else the CD's A.PCM and a.pcm
+    Outcome folding, sensitive;
+  };
+  const std::string again = "was already written by this run; not overwritten";
+  const std::string isInput = ": I/O error 32 (@001.wav is also an input of this run)";
+  const Case cases[] = {
+      {"A.PCM and a.pcm into a folder",
+       "out",
+       false,
+       {{"+A.wav", cd / "a.pcm" + ": @a.wav " + again}, {{"A.wav", upper}}, 1},
+       {{"+A.wav", "+a.wav"}, {{"A.wav", upper}, {"a.wav", lower}}, 2}},
+      {"A.PCM and a.pcm into an empty root",
+       "",
+       false,
+       {{"+A.wav", cd / "a.pcm" + ": @a.wav " + again}, {{"A.wav", upper}}, 1},
+       {{"+A.wav", "+a.wav"}, {{"A.wav", upper}, {"a.wav", lower}}, 2}},
+      {"001.PCM and a user's 001.WAV, converted where they are",
+       "dir",
+       true,
+       {{"@001.PCM" + isInput, "@001.WAV" + isInput}, {{"001.PCM", pcm}, {"001.WAV", userWav}}, 0},
+       {{"+001.wav", "@001.WAV: @001.wav " + again},
+        {{"001.PCM", pcm}, {"001.WAV", userWav}, {"001.wav", converted}},
+        1}},
+  };
+  for (const Where where : places) {
+    if (const std::string why = Unavailable(where); !why.empty()) {
+      std::cout << "[ SKIPPED  ] " << PlaceName(where) << ": " << why << "\n";
+      continue;
+    }
+    const bool folds = where == Where::kPlainFolder ? plainFolds : true;
+    for (const Case& c : cases) {
+      for (const bool dry : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + " on " + PlaceName(where) +
+                     (dry ? ", dry run" : ", real run"));
+        const OutputPlace place(where);
+        const fs::path outPath = c.sub.empty() ? place.path() : place.path() / c.sub;
+        fs::create_directories(outPath);
+        const std::string out = (outPath / "").string();
+        std::vector<std::string> inputs = {cd / "A.PCM", cd / "a.pcm"};
+        if (c.inputsInOutput) {
+          WriteBytes(outPath / "001.PCM", pcm);
+          WriteBytes(outPath / "001.WAV", userWav);
+          inputs = {out + "001.PCM", out + "001.WAV"};
+        }
+        const std::vector<std::string> before = Listing(outPath);
+        const Outcome& expected = folds ? c.folding : c.sensitive;
+
+        Recorder report;
+        batch::BatchTotals totals;
+        batch::BatchOptions options;
+        options.OutputFolder = out;
+        options.DryRun = dry;
+        batch::RunBatch(inputs, options, report, totals);
+
+        std::vector<std::string> lines;
+        for (std::string line : expected.lines) {
+          if (line.starts_with("+")) {
+            if (dry) lines.push_back("would write " + out + line.substr(1));
+            continue;
+          }
+          for (std::size_t at; (at = line.find('@')) != std::string::npos;)
+            line.replace(at, 1, out);
+          lines.push_back(line);
+        }
+        EXPECT_EQ(report.lines, lines);
+        EXPECT_EQ(totals.Converted, expected.converted);
+        EXPECT_EQ(totals.Failed, static_cast<int>(inputs.size()) - expected.converted);
+        if (dry) {
+          EXPECT_EQ(Listing(outPath), before);
+          continue;
+        }
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : expected.after) {
+          names.push_back(name);
+          EXPECT_EQ(ReadBytes(outPath / name), bytes) << name;
+        }
+        EXPECT_EQ(Listing(outPath), names);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pcm::test

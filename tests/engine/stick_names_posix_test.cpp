@@ -1,0 +1,45 @@
+// One conversion on a USB stick's file system through FUSE, where each spelling of a name has an
+// identity of its own although both open the same file.
+#include <gtest/gtest.h>
+
+#include "convert/conversion.h"
+#include "fuse_stick.h"
+#include "test_support.h"
+
+namespace pcm::test {
+namespace {
+
+// Needs FUSE: FAT and exFAT sticks, each skipped, saying why, where it cannot be mounted.
+// A user's 001.WAV converted where it lies would be replaced by its own output, 001.wav: refused
+// as the same file, by the conversion and by its check alike, and kept; a plain folder, where the
+// two names are two files, converts it.
+TEST(StickNames, AnInputIsNeverReplacedByItsOutputInAnotherCase) {
+  const Bytes user = MakePcm(300, 5);
+  for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
+    SCOPED_TRACE(StickName(format));
+    if (const std::string why = FuseStick::Unavailable(format); !why.empty()) {
+      std::cout << "[ SKIPPED  ] " << why << "\n";
+      continue;
+    }
+    const FuseStick stick(format);
+    WriteBytes(stick / "001.WAV", user);
+    for (const bool check : {true, false}) {
+      ExpectInOutError(
+          [&] {
+            const TConversionRequest request{stick / "001.WAV", stick.Folder(), okWav, "16"};
+            check ? CheckConversion(request) : RunConversion(request);
+          },
+          32, "I/O error 32");
+    }
+    EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"001.WAV"});
+    EXPECT_EQ(ReadBytes(stick / "001.WAV"), user);
+  }
+  const TempDir plain;
+  WriteBytes(plain / "001.WAV", user);
+  RunConversion({plain / "001.WAV", plain.Folder(), okWav, "16"});
+  EXPECT_EQ(Listing(plain.path()), (std::vector<std::string>{"001.WAV", "001.wav"}));
+  EXPECT_EQ(ReadBytes(plain / "001.WAV"), user);
+}
+
+}  // namespace
+}  // namespace pcm::test
