@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "convert/conversion.h"
+#include "fuse_stick.h"
 #include "platform/file.h"
 #include "test_support.h"
 
@@ -346,6 +347,30 @@ TEST(ConversionFaults, InputOfMoreThan2GiBConverts) {
   EXPECT_EQ(head[44], 129);
   EXPECT_EQ(head[45], 128);
   EXPECT_EQ(end, (Bytes{1, 255}));
+}
+
+// Needs FUSE: each USB stick's file system, through Debian's FUSE drivers.
+TEST(ConversionFaults, AConversionOntoEachStickGivesTheOutputAndNothingElse) {
+  const StickFormat formats[] = {StickFormat::kFat, StickFormat::kExfat, StickFormat::kNtfs};
+  TempDir in;
+  const Bytes pcm = MakePcm(5000);
+  const std::string input = in / "090.PCM";
+  WriteBytes(input, pcm);
+  for (const StickFormat format : formats) {
+    SCOPED_TRACE(StickName(format));
+    if (const std::string why = FuseStick::Unavailable(format); !why.empty()) {
+      GTEST_SKIP() << why;
+    }
+    fs::path mounted;
+    {
+      const FuseStick stick(format);
+      mounted = stick.path();
+      RunConversion({input, stick.Folder(), okRaw, ""});
+      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"090.raw"});
+      EXPECT_EQ(ReadBytes(stick / "090.raw"), ExpectedSamples(pcm));
+    }
+    EXPECT_FALSE(fs::exists(mounted.parent_path())) << "left behind: " << mounted;
+  }
 }
 
 }  // namespace
