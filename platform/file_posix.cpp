@@ -49,9 +49,11 @@ std::string FolderOrDot(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-// The temporary file that has a name just now, for the signal handler to remove: it points
-// into the live ReplacingOutputFile's string, and is taken back before that string changes.
+// The names the signal handler removes: the temporary file that has a name just now, and the
+// empty file that reserves an output's name while the finished file is moved over it. Each
+// points into a live string, and is taken back before that string changes.
 std::atomic<const char*> namedTemp{nullptr};
+std::atomic<const char*> reservation{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
 void PublishTemp(const std::string& path) {
@@ -86,6 +88,7 @@ class SignalsHeld {
 extern "C" void RemoveTempAndEnd(int signal) {
   const int saved = errno;
   if (const char* temp = namedTemp.load()) ::unlink(temp);
+  if (const char* reserved = reservation.load()) ::unlink(reserved);
   errno = saved;
   // SA_RESETHAND has restored the default action: the signal ends the program as soon as
   // this handler returns, with the status a shell expects of it.
@@ -262,19 +265,61 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 
 namespace {
 
+// The answers of a file system that cannot make a second name for a file.
+bool RefusesLinks(int err) {
+  return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == EMLINK || err == EINVAL ||
+         err == ENOSYS;
+}
+
+// Moves the finished file from over an empty file that reserves the name to: the exclusive
+// create takes the name only where nothing has it, and the move then replaces nothing but the
+// reservation. On a failure the reservation goes again; the caller holds the signals back, and
+// the handler knows the name besides.
+void MoveOverReservation(const std::string& from, const std::string& to) {
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+    RaiseErrno(FileOp::Replace, to);
+  }
+  reservation.store(to.c_str());
+  struct Withdraw {
+    ~Withdraw() { reservation.store(nullptr); }
+  } withdraw;
+  struct stat mine;
+  const bool known = ::fstat(fd, &mine) == 0;
+  ::close(fd);
+  // Another program that put a file of its own in the reservation's place keeps it.
+  struct stat now;
+  if (!known || ::lstat(to.c_str(), &now) != 0 || now.st_dev != mine.st_dev ||
+      now.st_ino != mine.st_ino || now.st_size != 0) {
+    throw EInOutError(FileErrorCode::FileExists, to);
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(to.c_str());
+    errno = err;
+    RaiseErrno(FileOp::Replace, to);
+  }
+}
+
 // Gives from's file the name to, unless something has that name already (FileExists).
 void MoveWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
   if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
-  if (errno != EINVAL && errno != ENOSYS) RaiseErrno(FileOp::Replace, to);
-#endif
-  // Where the system cannot say "no replace": a second name, which never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) {
-    if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
     RaiseErrno(FileOp::Replace, to);
   }
-  ::unlink(from.c_str());
+#endif
+  // Where the system cannot say "no replace": a second name, which never replaces either.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return;
+  }
+  if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+  if (!RefusesLinks(errno)) RaiseErrno(FileOp::Replace, to);
+  // Neither (FAT and exFAT sticks).
+  MoveOverReservation(from, to);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "convert/conversion.h"
+#include "fuse_stick.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -547,6 +548,94 @@ TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
     std::map<std::string, Bytes> after;
     for (const std::string& name : Listing(out_.path())) after[name] = ReadBytes(out_ / name);
     EXPECT_EQ(after, c.after) << c.what;
+  }
+}
+
+// Needs FUSE: --no-clobber on the sticks whose file systems have neither a move that refuses to
+// replace nor links, as the README's resume example uses it.
+TEST_F(Pcm2wavTest, NoClobberOnAStickConvertsSkipsAndResumes) {
+  std::vector<std::string> inputs;
+  for (const char* name : {"001.PCM", "002.PCM", "003.PCM", "004.PCM"}) {
+    inputs.push_back(Input(std::string("cd/") + name, 3000, static_cast<unsigned>(inputs.size())));
+  }
+  const std::string cd = in_ / "cd";
+  const std::vector<std::string> outputs = {"001.wav", "002.wav", "003.wav", "004.wav"};
+  std::map<std::string, Bytes> converted;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    converted[outputs[i]] = EngineOutput(inputs[i], okWav, "22");
+  }
+  for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
+    PCM_SKIP_UNLESS_STICK(format);
+    SCOPED_TRACE(StickName(format));
+    const FuseStick stick(format);
+    const std::string music = stick / "Quorrin";
+    fs::create_directory(music);
+    auto contents = [&] {
+      std::map<std::string, Bytes> found;
+      for (const std::string& name : Listing(music))
+        found[name] = ReadBytes(fs::path(music) / name);
+      return found;
+    };
+    const std::vector<std::string> resume = {"-r", "22", "-n", "-o", music, cd};
+
+    const Result first = Pcm2wav(resume, in_.path());
+    EXPECT_EQ(first.exit, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.out,
+              "4 converted, 0 skipped, 0 failed, " + std::to_string(4 * 1544) + " bytes written\n");
+    EXPECT_EQ(contents(), converted);
+
+    // Again: every output is kept as it is, the user's change too.
+    WriteBytes(fs::path(music) / "002.wav", {'m', 'i', 'n', 'e'});
+    std::map<std::string, Bytes> before = contents();
+    const Result again = Pcm2wav(resume, in_.path());
+    EXPECT_EQ(again.exit, 0);
+    EXPECT_EQ(again.out, "0 converted, 4 skipped, 0 failed, 0 bytes written\n");
+    EXPECT_EQ(contents(), before);
+
+    // A run that stopped after two files is finished by the same command.
+    fs::remove(fs::path(music) / "003.wav");
+    fs::remove(fs::path(music) / "004.wav");
+    const Result resumed = Pcm2wav(resume, in_.path());
+    EXPECT_EQ(resumed.exit, 0);
+    EXPECT_EQ(resumed.out,
+              "2 converted, 2 skipped, 0 failed, " + std::to_string(2 * 1544) + " bytes written\n");
+    before["003.wav"] = converted["003.wav"];
+    before["004.wav"] = converted["004.wav"];
+    EXPECT_EQ(contents(), before);
+  }
+}
+
+// Needs FUSE: on a FAT stick, the empty file that reserves a kept output's name is never left.
+TEST_F(Pcm2wavTest, OnAStickAKeptOutputIsWholeOrAbsentWhateverHappensAsItTakesItsName) {
+  PCM_SKIP_UNLESS_STICK(StickFormat::kFat);
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  const std::string a = Input("080.PCM", 3000);
+  struct Case {
+    const char* inject;  // at the move over the reservation
+    int exit, signal;
+    bool output;
+  };
+  const Case cases[] = {
+      {"inject=rename:error=EIO", 1, 0, false},
+      {"inject=rename:signal=SIGTERM", -1, SIGTERM, true},
+      {"inject=rename:signal=SIGQUIT", -1, SIGQUIT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inject);
+    const FuseStick stick(StickFormat::kFat);
+    const Result run = Pcm2wav({"-n", "-o", stick.Folder(), a}, in_.path(),
+                               {"prlimit", "--core=0", "strace", "-f", "-qq", "-o", "/dev/null",
+                                "-e", "trace=rename", "-e", c.inject});
+    EXPECT_EQ(run.exit, c.exit) << run.err;
+    EXPECT_EQ(run.signal, c.signal);
+    if (c.output) {
+      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"080.wav"});
+      EXPECT_EQ(ReadBytes(stick / "080.wav"), EngineOutput(a, okWav, "16"));
+    } else {
+      EXPECT_EQ(run.err, "pcm2wav: " + (stick / "080.wav") + ": I/O error 29.\n");
+      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{});
+    }
   }
 }
 

@@ -373,5 +373,41 @@ TEST(ConversionFaults, AConversionOntoEachStickGivesTheOutputAndNothingElse) {
   }
 }
 
+// Needs FUSE: FAT and exFAT, which have neither a move that refuses to replace nor links.
+TEST(ConversionFaults, AKeptOutputOnAStickIsPutInPlaceButNeverOverAFileMadeMeanwhile) {
+  struct Case {
+    const char* what;
+    const char* meanwhile;  // the name a file is given during the conversion, or null
+  };
+  const Case cases[] = {
+      {"nothing made meanwhile", nullptr},
+      {"a file of the same name", "100.wav"},
+      {"a file of the name in another case, the same on a stick", "100.WAV"},
+  };
+  const Bytes data = {'n', 'e', 'w'}, theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+  for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
+    PCM_SKIP_UNLESS_STICK(format);
+    const FuseStick stick(format);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(StickName(format)) + ", " + c.what);
+      const std::string output = stick / "100.wav";
+      {
+        ReplacingOutputFile out(output, ExistingOutput::Keep);
+        out.Write(data.data(), data.size());
+        if (c.meanwhile) WriteBytes(stick / c.meanwhile, theirs);
+        if (c.meanwhile) {
+          ExpectInOutError([&] { out.Commit(); }, 80, "I/O error 80");
+        } else {
+          out.Commit();
+        }
+      }
+      const std::string left = c.meanwhile ? c.meanwhile : "100.wav";
+      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{left});
+      EXPECT_EQ(ReadBytes(stick / left), c.meanwhile ? theirs : data);
+      fs::remove(stick / left);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pcm::test
