@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 
@@ -33,9 +34,11 @@ std::string Slurp(const fs::path& path) {
 }
 
 // Runs pcm2wav in cwd with its output and errors captured in files (not a terminal); prefix
-// is a command that runs it (such as prlimit), stdoutPath where its standard output goes.
+// is a command that runs it (such as prlimit), stdoutPath where its standard output goes;
+// whileRunning is called with its process while it runs.
 Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
-               const std::vector<std::string>& prefix = {}, const std::string& stdoutPath = {}) {
+               const std::vector<std::string>& prefix = {}, const std::string& stdoutPath = {},
+               const std::function<void(pid_t)>& whileRunning = {}) {
   const TempDir capture;
   const std::string out = stdoutPath.empty() ? capture / "out" : stdoutPath;
   const std::string err = capture / "err";
@@ -58,6 +61,7 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
   posix_spawn_file_actions_destroy(&actions);
   Result run;
   if (rc != 0) return run;
+  if (whileRunning) whileRunning(pid);
   int status = 0;
   waitpid(pid, &status, 0);
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -551,6 +555,23 @@ TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
   }
 }
 
+// Waits until the run pid has written a few MiB, well into a large output.
+void WaitUntilWellIntoTheCopy(pid_t pid) {
+  for (int i = 0; i < 2000 && BytesWrittenBy(pid) < (4 << 20); ++i) ::usleep(5000);
+  EXPECT_GE(BytesWrittenBy(pid), 4 << 20) << "the conversion did not get going";
+}
+
+// The names in dir that are this program's temporary files.
+std::vector<std::string> TemporaryFilesIn(const fs::path& dir) {
+  std::vector<std::string> temps;
+  for (const std::string& name : Listing(dir)) {
+    if (name.size() == 21 && name.rfind(".pcmconv-", 0) == 0 && name != ".pcmconv-notes.tmp") {
+      temps.push_back(name);
+    }
+  }
+  return temps;
+}
+
 // Needs FUSE: --no-clobber on the sticks whose file systems have neither a move that refuses to
 // replace nor links, as the README's resume example uses it.
 TEST_F(Pcm2wavTest, NoClobberOnAStickConvertsSkipsAndResumes) {
@@ -637,6 +658,83 @@ TEST_F(Pcm2wavTest, OnAStickAKeptOutputIsWholeOrAbsentWhateverHappensAsItTakesIt
       EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{});
     }
   }
+}
+
+// Needs FUSE: a FAT stick, where the output goes through a named temporary file.
+TEST_F(Pcm2wavTest, WhatAKilledRunLeftIsRemovedByTheNextAndNothingElse) {
+  PCM_SKIP_UNLESS_STICK(StickFormat::kFat);
+  const std::string a = Input("cd/001.PCM", 3000, 1), b = Input("cd/002.PCM", 3000, 2);
+  const std::string big = in_ / "big/003.PCM", later = Input("later/005.PCM", 3000, 5);
+  fs::create_directories(in_.path() / "big");
+  WriteBytes(big, {});
+  fs::resize_file(big, std::uintmax_t{1} << 30);  // sparse: 512 MiB of output for nothing
+  const FuseStick stick(StickFormat::kFat, 256);
+
+  const Result killed =
+      Pcm2wav({"-q", "-o", stick.Folder(), a, b, big}, in_.path(), {}, {}, [](pid_t pid) {
+        WaitUntilWellIntoTheCopy(pid);
+        ::kill(pid, SIGKILL);
+      });
+  EXPECT_EQ(killed.signal, SIGKILL);
+  const std::vector<std::string> leftover = TemporaryFilesIn(stick.path());
+  ASSERT_EQ(leftover.size(), 1u) << "SIGKILL left no temporary file to remove";
+
+  // A user's file of a like name, and a run that is alive (stopped midway) into the folder.
+  WriteBytes(stick / ".pcmconv-notes.tmp", {'n', 'o', 't', 'e', 's'});
+  const Result live =
+      Pcm2wav({"-q", "-o", stick.Folder(), big}, in_.path(), {}, {}, [&](pid_t pid) {
+        WaitUntilWellIntoTheCopy(pid);
+        ::kill(pid, SIGSTOP);
+        const Result next = Pcm2wav({"-o", stick.Folder(), later}, in_.path());
+        EXPECT_EQ(next.exit, 0) << next.err;
+        // The live run's file alone is left of the two.
+        const std::vector<std::string> temps = TemporaryFilesIn(stick.path());
+        EXPECT_EQ(temps.size(), 1u);
+        EXPECT_EQ(std::count(temps.begin(), temps.end(), leftover[0]), 0);
+        std::vector<std::string> expected = {".pcmconv-notes.tmp", "001.wav", "002.wav", "005.wav"};
+        expected.insert(expected.end(), temps.begin(), temps.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Listing(stick.path()), expected);
+        ::kill(pid, SIGTERM);  // waits for the SIGCONT
+        ::kill(pid, SIGCONT);
+      });
+  EXPECT_EQ(live.signal, SIGTERM);
+  EXPECT_EQ(Listing(stick.path()),
+            (std::vector<std::string>{".pcmconv-notes.tmp", "001.wav", "002.wav", "005.wav"}));
+  EXPECT_EQ(ReadBytes(stick / "001.wav"), EngineOutput(a, okWav, "16"));
+  EXPECT_EQ(ReadBytes(stick / "002.wav"), EngineOutput(b, okWav, "16"));
+  EXPECT_EQ(ReadBytes(stick / "005.wav"), EngineOutput(later, okWav, "16"));
+  EXPECT_EQ(ReadBytes(stick / ".pcmconv-notes.tmp"), (Bytes{'n', 'o', 't', 'e', 's'}));
+}
+
+// Where the file system gives no locks (here: every lock refused), a leftover is removed only
+// once it has been left unchanged for 10 minutes.
+TEST_F(Pcm2wavTest, WithoutLocksOnlyALeftoverUnchangedFor10MinutesIsRemoved) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  const std::string a = Input("001.PCM", 100);
+  const struct {
+    const char* name;
+    int minutesAgo;
+    bool removed;
+  } cases[] = {{".pcmconv-0000000a.tmp", 11, true},
+               {".pcmconv-0000000b.tmp", 9, false},
+               {".pcmconv-0000000c.tmp", 0, false}};
+  for (const auto& c : cases) {
+    WriteBytes(out_ / c.name, {'x'});
+    const std::time_t when = std::time(nullptr) - c.minutesAgo * 60;
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (out_ / c.name).c_str(), times, 0), 0);
+  }
+  const Result run =
+      Pcm2wav({"-q", "-o", out_.Folder(), a}, in_.path(),
+              {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  std::vector<std::string> expected = {"001.wav"};
+  for (const auto& c : cases) {
+    if (!c.removed) expected.push_back(c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(out_.path()), expected);
 }
 
 }  // namespace
