@@ -555,6 +555,9 @@ TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
   }
 }
 
+// For a sanitized program run under strace, where LeakSanitizer cannot work.
+constexpr char kNoLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
+
 // Waits until the run pid has written a few MiB, well into a large output.
 void WaitUntilWellIntoTheCopy(pid_t pid) {
   for (int i = 0; i < 2000 && BytesWrittenBy(pid) < (4 << 20); ++i) ::usleep(5000);
@@ -646,8 +649,8 @@ TEST_F(Pcm2wavTest, OnAStickAKeptOutputIsWholeOrAbsentWhateverHappensAsItTakesIt
     SCOPED_TRACE(c.inject);
     const FuseStick stick(StickFormat::kFat);
     const Result run = Pcm2wav({"-n", "-o", stick.Folder(), a}, in_.path(),
-                               {"prlimit", "--core=0", "strace", "-f", "-qq", "-o", "/dev/null",
-                                "-e", "trace=rename", "-e", c.inject});
+                               {"prlimit", "--core=0", "env", kNoLeakCheck, "strace", "-f", "-qq",
+                                "-o", "/dev/null", "-e", "trace=rename", "-e", c.inject});
     EXPECT_EQ(run.exit, c.exit) << run.err;
     EXPECT_EQ(run.signal, c.signal);
     if (c.output) {
@@ -725,9 +728,9 @@ TEST_F(Pcm2wavTest, WithoutLocksOnlyALeftoverUnchangedFor10MinutesIsRemoved) {
     const timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (out_ / c.name).c_str(), times, 0), 0);
   }
-  const Result run =
-      Pcm2wav({"-q", "-o", out_.Folder(), a}, in_.path(),
-              {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK"});
+  const Result run = Pcm2wav({"-q", "-o", out_.Folder(), a}, in_.path(),
+                             {"env", kNoLeakCheck, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                              "inject=fcntl:error=ENOLCK"});
   EXPECT_EQ(run.exit, 0) << run.err;
   std::vector<std::string> expected = {"001.wav"};
   for (const auto& c : cases) {
