@@ -138,7 +138,7 @@ void Tfrm_Main::df_frequencyKeyPress(QChar* key) {
 }
 
 void Tfrm_Main::pbConvertClick() {
-  RunHandler(this, [this] { pcm::RunConversion(pcm::ui::RequestFromFields(Fields())); });
+  RunHandler(this, [this] { pcm::ui::ConvertFields(Fields()); });
 }
 
 void Tfrm_Main::pb_HelpClick() {
