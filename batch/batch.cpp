@@ -158,6 +158,8 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
   }
   FoldedNames folded(options.OutputFolder, inputs, options.DryRun);
   ConversionBuffers buffers;  // once for the run, not once per file
+  // What killed runs left in the output folder: once, before this run adds its own.
+  if (!options.DryRun && !inputs.empty()) RemoveLeftoverTemporaryFiles(options.OutputFolder);
   const ExistingOutput existing =
       options.NoClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
   for (std::size_t i = 0; i < inputs.size(); ++i) {

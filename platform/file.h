@@ -142,6 +142,14 @@ class StandardOutput : public OutputFile {
 // it (223) rather than ending the program without a word. Does nothing where not needed.
 void SetUpSignalsForOutputs();
 
+// Removes from folder (ending in a separator, or empty for the current one) what runs of this
+// program that are gone (killed, or the machine stopped) left there where no signal handler
+// could remove it: the regular files named exactly as its temporary files are, owned by this
+// user, that no live process holds locked; where the file system gives no locks, those
+// unchanged for 10 minutes. Nothing else, and nothing at all where temporary files vanish with
+// their process anyway. For a real run into folder, not a dry one; reports nothing.
+void RemoveLeftoverTemporaryFiles(const std::string& folder) noexcept;
+
 // For the tests alone: false makes the output go through a named temporary file, as on file
 // systems that refuse unnamed ones, so that path is tested too.
 void SetUnnamedTemporaryOutputs(bool allowed);

@@ -18,6 +18,9 @@ inline constexpr unsigned kTempAttempts = 100;
 // the final move never crosses file systems, and short, so that it fits wherever path does.
 std::string TempPathFor(const std::string& path, unsigned attempt);
 
+// Whether name is one that TempPathFor gives, in any folder.
+bool IsTempName(const std::string& name);
+
 // Offers create the candidate names beside path in turn and returns the one it made. create
 // returns false when the name is taken and raises on any other failure; when every name is
 // taken, raiseTaken raises the backend's own error for that.

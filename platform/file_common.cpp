@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -16,7 +18,11 @@ namespace pcm {
 
 namespace {
 std::atomic<bool> unnamedTemporaryOutputs{true};
-}
+
+// A temporary file's name: hidden, then 8 hexadecimal digits.
+constexpr char kTempPrefix[] = ".pcmconv-";
+constexpr char kTempSuffix[] = ".tmp";
+}  // namespace
 
 namespace backend {
 
@@ -27,9 +33,20 @@ std::string TempPathFor(const std::string& path, unsigned attempt) {
            static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }();
   char name[32];
-  std::snprintf(name, sizeof name, ".pcmconv-%08x.tmp",
-                static_cast<unsigned>(seed + attempt * 2654435761u));
+  std::snprintf(name, sizeof name, "%s%08x%s", kTempPrefix,
+                static_cast<unsigned>(seed + attempt * 2654435761u), kTempSuffix);
   return ExtractFilePath(path) + name;
+}
+
+bool IsTempName(const std::string& name) {
+  const std::size_t prefix = std::strlen(kTempPrefix), suffix = std::strlen(kTempSuffix);
+  if (name.size() != prefix + 8 + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
+      name.compare(prefix + 8, suffix, kTempSuffix) != 0) {
+    return false;
+  }
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix),
+                     name.begin() + static_cast<std::ptrdiff_t>(prefix + 8),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing) {

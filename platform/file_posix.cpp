@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "file.h"
@@ -49,9 +51,11 @@ std::string FolderOrDot(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-// The temporary file that has a name just now, for the signal handler to remove: it points
-// into the live ReplacingOutputFile's string, and is taken back before that string changes.
+// The names the signal handler removes: the temporary file that has a name just now, and the
+// empty file that reserves an output's name while the finished file is moved over it. Each
+// points into a live string, and is taken back before that string changes.
 std::atomic<const char*> namedTemp{nullptr};
+std::atomic<const char*> reservation{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
 void PublishTemp(const std::string& path) {
@@ -63,18 +67,36 @@ void WithdrawTemp(const std::string& path) {
   namedTemp.compare_exchange_strong(mine, nullptr);
 }
 
-constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the program and that a user or the system sends from
+// outside: each would leave a named temporary file behind. Not the faults of the program itself
+// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS), whose core dump and sanitizer report are worth
+// more than the file, which the next run into the folder removes; nor SIGXFSZ, which is ignored
+// so that a write past the file-size limit fails instead.
+const sigset_t& CaughtSignals() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGALRM, SIGUSR1, SIGUSR2,
+                             SIGPIPE, SIGXCPU, SIGTRAP, SIGVTALRM, SIGPROF, SIGIO}) {
+      sigaddset(&s, signal);
+    }
+#ifdef SIGPWR
+    sigaddset(&s, SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    sigaddset(&s, SIGSTKFLT);
+#endif
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&s, signal);
+    return s;
+  }();
+  return set;
+}
 
 // Holds back the caught signals while a temporary file gets a name and is published, so that a
 // signal can never land between the two and leave a name the handler does not know.
 class SignalsHeld {
  public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : kCaughtSignals) sigaddset(&set, signal);
-    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
-  }
+  SignalsHeld() { ::pthread_sigmask(SIG_BLOCK, &CaughtSignals(), &before_); }
   ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
@@ -86,10 +108,39 @@ class SignalsHeld {
 extern "C" void RemoveTempAndEnd(int signal) {
   const int saved = errno;
   if (const char* temp = namedTemp.load()) ::unlink(temp);
+  if (const char* reserved = reservation.load()) ::unlink(reserved);
   errno = saved;
   // SA_RESETHAND has restored the default action: the signal ends the program as soon as
   // this handler returns, with the status a shell expects of it.
   ::raise(signal);
+}
+
+// Takes a write lock on the whole of fd's file, which says "its maker is alive" for as long as
+// the file is open: a later run that can take it too knows the maker is gone. The lock of the
+// open file description where the system has one, so that closing another descriptor of the
+// file cannot drop it. 0, or the errno of the failure.
+int LockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (errno != EINVAL) return errno;  // EINVAL: a kernel without such locks
+#endif
+  return ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+// Whether path still names fd's file.
+bool NameIsFileOf(const std::string& path, int fd) {
+  struct stat byName, byFd;
+  return ::lstat(path.c_str(), &byName) == 0 && ::fstat(fd, &byFd) == 0 &&
+         byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
+}
+
+// The answers of a lock that another live process holds, as opposed to a file system that
+// gives no locks at all.
+bool HeldByAnother(int err) {
+  return err == EAGAIN || err == EACCES;
 }
 
 // What an earlier file at the output name passes on to its replacement.
@@ -262,19 +313,61 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 
 namespace {
 
+// The answers of a file system that cannot make a second name for a file.
+bool RefusesLinks(int err) {
+  return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == EMLINK || err == EINVAL ||
+         err == ENOSYS;
+}
+
+// Moves the finished file from over an empty file that reserves the name to: the exclusive
+// create takes the name only where nothing has it, and the move then replaces nothing but the
+// reservation. On a failure the reservation goes again; the caller holds the signals back, and
+// the handler knows the name besides.
+void MoveOverReservation(const std::string& from, const std::string& to) {
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+    RaiseErrno(FileOp::Replace, to);
+  }
+  reservation.store(to.c_str());
+  struct Withdraw {
+    ~Withdraw() { reservation.store(nullptr); }
+  } withdraw;
+  struct stat mine;
+  const bool known = ::fstat(fd, &mine) == 0;
+  ::close(fd);
+  // Another program that put a file of its own in the reservation's place keeps it.
+  struct stat now;
+  if (!known || ::lstat(to.c_str(), &now) != 0 || now.st_dev != mine.st_dev ||
+      now.st_ino != mine.st_ino || now.st_size != 0) {
+    throw EInOutError(FileErrorCode::FileExists, to);
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(to.c_str());
+    errno = err;
+    RaiseErrno(FileOp::Replace, to);
+  }
+}
+
 // Gives from's file the name to, unless something has that name already (FileExists).
 void MoveWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
   if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
-  if (errno != EINVAL && errno != ENOSYS) RaiseErrno(FileOp::Replace, to);
-#endif
-  // Where the system cannot say "no replace": a second name, which never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) {
-    if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
     RaiseErrno(FileOp::Replace, to);
   }
-  ::unlink(from.c_str());
+#endif
+  // Where the system cannot say "no replace": a second name, which never replaces either.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return;
+  }
+  if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+  if (!RefusesLinks(errno)) RaiseErrno(FileOp::Replace, to);
+  // Neither (FAT and exFAT sticks).
+  MoveOverReservation(from, to);
 }
 
 }  // namespace
@@ -301,15 +394,28 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
   const Earlier earlier = CheckReplaceable(path);
   int fd = OpenUnnamed(FolderOrDot(path));
   if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::CreateOutput, path);
-  if (fd < 0) {
+  if (fd >= 0) {
+    // Locked too, for the name it takes beside the output when it replaces one.
+    LockWhole(fd);
+  } else {
     const SignalsHeld held;  // until the handler knows the name
     temp_path_ = backend::CreateTempBeside(
         path,
         [&](const std::string& candidate) {
           fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-          if (fd >= 0) return true;
-          if (errno != EEXIST) RaiseErrno(FileOp::CreateOutput, path);
-          return false;
+          if (fd < 0) {
+            if (errno != EEXIST) RaiseErrno(FileOp::CreateOutput, path);
+            return false;
+          }
+          // Locked from the start, so that a killed run's file can be told from a live one's.
+          // A run clearing its folder may have taken the file between its making and the
+          // lock: then the lock is refused or the name is gone, and the next name is tried.
+          if (HeldByAnother(LockWhole(fd)) || !NameIsFileOf(candidate, fd)) {
+            ::close(fd);
+            fd = -1;
+            return false;
+          }
+          return true;
         },
         [&] { RaiseErrno(FileOp::CreateOutput, path); });
     PublishTemp(temp_path_);
@@ -344,6 +450,9 @@ void ReplacingOutputFile::Commit() {
   const int fd = Fd(handle_);
   // A signal now waits until the output is in place: it cannot leave a temporary name behind.
   const SignalsHeld held;
+  // The file's lock lasts until its name is gone, past the close that reports a late write
+  // error: a second descriptor of it keeps the lock.
+  const FdGuard lockKept(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
   if (temp_path_.empty()) {
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
@@ -420,11 +529,76 @@ void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {
   }
 }
 
+namespace {
+
+// How long a temporary file must be left unchanged before it counts as a killed run's, where
+// the file system gives no locks to tell: far longer than a live run waits between writes.
+constexpr time_t kUnchangedLeftoverSeconds = 10 * 60;
+
+// Whether the temporary file name in folder dir is a gone run's, and if so removes it. Never
+// follows a link, never opens anything but a regular file of this user's, and removes only
+// the very file it looked at.
+void RemoveIfLeftover(int dir, const char* name) {
+  struct stat st;
+  if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_uid != ::geteuid()) {
+    return;
+  }
+  // For writing, as a write lock needs; non-blocking, as a file swapped in meanwhile could be a
+  // FIFO.
+  const int raw = ::openat(dir, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (raw < 0) return;
+  const FdGuard fd(raw);
+  struct stat opened;
+  if (::fstat(raw, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
+      opened.st_ino != st.st_ino || opened.st_uid != ::geteuid()) {
+    return;
+  }
+  if (const int err = LockWhole(raw); err != 0) {
+    if (HeldByAnother(err)) return;  // its run is alive
+    const time_t now = ::time(nullptr);
+    if (now - opened.st_mtime < kUnchangedLeftoverSeconds) return;
+  }
+  // Held by this lock, the name cannot have passed to a new file of a live run: that run takes
+  // its lock before it uses the name.
+  struct stat again;
+  if (::fstatat(dir, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_dev == opened.st_dev &&
+      again.st_ino == opened.st_ino) {
+    ::unlinkat(dir, name, 0);
+  }
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaryFiles(const std::string& folder) noexcept {
+  struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return;
+  try {
+    // Listed first and removed after, as some file systems list again from the start, or skip,
+    // when an entry goes during the listing.
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      if (backend::IsTempName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names) RemoveIfLeftover(::dirfd(dir.get()), name.c_str());
+  } catch (const std::bad_alloc&) {
+    // Out of memory for the list: the files stay for another run.
+  }
+}
+
 void SetUpSignalsForOutputs() {
-  for (const int signal : kCaughtSignals) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&CaughtSignals(), signal) != 1) continue;
     struct sigaction old {};
-    // A signal ignored on purpose (nohup) stays ignored.
-    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    // A signal ignored on purpose (nohup) stays ignored, and one that something else handles
+    // (a profiler's SIGPROF, a sanitizer's) stays its.
+    if (::sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+        old.sa_handler != SIG_DFL) {
+      continue;
+    }
     struct sigaction action {};
     action.sa_handler = RemoveTempAndEnd;
     action.sa_flags = SA_RESETHAND;

@@ -306,4 +306,9 @@ void SetUpSignalsForOutputs() {
   // Nothing to do: the deletion mark covers every way a process can end.
 }
 
+void RemoveLeftoverTemporaryFiles(const std::string&) noexcept {
+  // Nothing to do: a temporary file marked for deletion goes when its last handle closes,
+  // however its process ends.
+}
+
 }  // namespace pcm

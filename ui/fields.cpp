@@ -11,6 +11,12 @@ TConversionRequest RequestFromFields(const Fields& fields) {
   return request;
 }
 
+void ConvertFields(const Fields& fields) {
+  const TConversionRequest request = RequestFromFields(fields);
+  RemoveLeftoverTemporaryFiles(request.OutputFolder);
+  RunConversion(request);
+}
+
 batch::BatchOptions BatchOptionsFromFields(const Fields& fields, std::string outputFolder) {
   batch::BatchOptions options;
   options.Kind = fields.RawChecked ? okRaw : okWav;

@@ -17,6 +17,10 @@ struct Fields {
 
 TConversionRequest RequestFromFields(const Fields& fields);
 
+// pbConvertClick's work: the one conversion the fields ask for, a real run into its folder, so
+// what killed runs left there goes first, as before a batch.
+void ConvertFields(const Fields& fields);
+
 // A batch takes every setting but the input; its output folder is given in the system's own
 // bytes, which on POSIX need not be UTF-8.
 batch::BatchOptions BatchOptionsFromFields(const Fields& fields, std::string outputFolder);

@@ -10,11 +10,13 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <cwchar>
 #include <functional>
 #include <map>
 
 #include "convert/conversion.h"
+#include "fuse_stick.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -34,9 +36,11 @@ std::string Slurp(const fs::path& path) {
 }
 
 // Runs pcm2wav in cwd with its output and errors captured in files (not a terminal); prefix
-// is a command that runs it (such as prlimit), stdoutPath where its standard output goes.
+// is a command that runs it (such as prlimit), stdoutPath where its standard output goes;
+// whileRunning is called with its process while it runs.
 Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
-               const std::vector<std::string>& prefix = {}, const std::string& stdoutPath = {}) {
+               const std::vector<std::string>& prefix = {}, const std::string& stdoutPath = {},
+               const std::function<void(pid_t)>& whileRunning = {}) {
   const TempDir capture;
   const std::string out = stdoutPath.empty() ? capture / "out" : stdoutPath;
   const std::string err = capture / "err";
@@ -59,6 +63,7 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
   posix_spawn_file_actions_destroy(&actions);
   Result run;
   if (rc != 0) return run;
+  if (whileRunning) whileRunning(pid);
   int status = 0;
   waitpid(pid, &status, 0);
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -769,6 +774,191 @@ TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
     for (const std::string& name : Listing(out_.path())) after[name] = ReadBytes(out_ / name);
     EXPECT_EQ(after, c.after) << c.what;
   }
+}
+
+// For a sanitized program run under strace, where LeakSanitizer cannot work.
+constexpr char kNoLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
+
+// Waits until the run pid has written a few MiB, well into a large output.
+void WaitUntilWellIntoTheCopy(pid_t pid) {
+  for (int i = 0; i < 2000 && BytesWrittenBy(pid) < (4 << 20); ++i) ::usleep(5000);
+  EXPECT_GE(BytesWrittenBy(pid), 4 << 20) << "the conversion did not get going";
+}
+
+// The names in dir that are this program's temporary files.
+std::vector<std::string> TemporaryFilesIn(const fs::path& dir) {
+  std::vector<std::string> temps;
+  for (const std::string& name : Listing(dir)) {
+    if (name.size() == 21 && name.rfind(".pcmconv-", 0) == 0 && name != ".pcmconv-notes.tmp") {
+      temps.push_back(name);
+    }
+  }
+  return temps;
+}
+
+// Needs FUSE: --no-clobber on the sticks whose file systems have neither a move that refuses to
+// replace nor links, as the README's resume example uses it.
+TEST_F(Pcm2wavTest, NoClobberOnAStickConvertsSkipsAndResumes) {
+  std::vector<std::string> inputs;
+  for (const char* name : {"001.PCM", "002.PCM", "003.PCM", "004.PCM"}) {
+    inputs.push_back(Input(std::string("cd/") + name, 3000, static_cast<unsigned>(inputs.size())));
+  }
+  const std::string cd = in_ / "cd";
+  const std::vector<std::string> outputs = {"001.wav", "002.wav", "003.wav", "004.wav"};
+  std::map<std::string, Bytes> converted;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    converted[outputs[i]] = EngineOutput(inputs[i], okWav, "22");
+  }
+  for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
+    PCM_SKIP_UNLESS_STICK(format);
+    SCOPED_TRACE(StickName(format));
+    const FuseStick stick(format);
+    const std::string music = stick / "Quorrin";
+    fs::create_directory(music);
+    auto contents = [&] {
+      std::map<std::string, Bytes> found;
+      for (const std::string& name : Listing(music))
+        found[name] = ReadBytes(fs::path(music) / name);
+      return found;
+    };
+    const std::vector<std::string> resume = {"-r", "22", "-n", "-o", music, cd};
+
+    const Result first = Pcm2wav(resume, in_.path());
+    EXPECT_EQ(first.exit, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.out,
+              "4 converted, 0 skipped, 0 failed, " + std::to_string(4 * 1544) + " bytes written\n");
+    EXPECT_EQ(contents(), converted);
+
+    // Again: every output is kept as it is, the user's change too.
+    WriteBytes(fs::path(music) / "002.wav", {'m', 'i', 'n', 'e'});
+    std::map<std::string, Bytes> before = contents();
+    const Result again = Pcm2wav(resume, in_.path());
+    EXPECT_EQ(again.exit, 0);
+    EXPECT_EQ(again.out, "0 converted, 4 skipped, 0 failed, 0 bytes written\n");
+    EXPECT_EQ(contents(), before);
+
+    // A run that stopped after two files is finished by the same command.
+    fs::remove(fs::path(music) / "003.wav");
+    fs::remove(fs::path(music) / "004.wav");
+    const Result resumed = Pcm2wav(resume, in_.path());
+    EXPECT_EQ(resumed.exit, 0);
+    EXPECT_EQ(resumed.out,
+              "2 converted, 2 skipped, 0 failed, " + std::to_string(2 * 1544) + " bytes written\n");
+    before["003.wav"] = converted["003.wav"];
+    before["004.wav"] = converted["004.wav"];
+    EXPECT_EQ(contents(), before);
+  }
+}
+
+// Needs FUSE: on a FAT stick, the empty file that reserves a kept output's name is never left.
+TEST_F(Pcm2wavTest, OnAStickAKeptOutputIsWholeOrAbsentWhateverHappensAsItTakesItsName) {
+  PCM_SKIP_UNLESS_STICK(StickFormat::kFat);
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  const std::string a = Input("080.PCM", 3000);
+  struct Case {
+    const char* inject;  // at the move over the reservation
+    int exit, signal;
+    bool output;
+  };
+  const Case cases[] = {
+      {"inject=rename:error=EIO", 1, 0, false},
+      {"inject=rename:signal=SIGTERM", -1, SIGTERM, true},
+      {"inject=rename:signal=SIGQUIT", -1, SIGQUIT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inject);
+    const FuseStick stick(StickFormat::kFat);
+    const Result run = Pcm2wav({"-n", "-o", stick.Folder(), a}, in_.path(),
+                               {"prlimit", "--core=0", "env", kNoLeakCheck, "strace", "-f", "-qq",
+                                "-o", "/dev/null", "-e", "trace=rename", "-e", c.inject});
+    EXPECT_EQ(run.exit, c.exit) << run.err;
+    EXPECT_EQ(run.signal, c.signal);
+    if (c.output) {
+      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"080.wav"});
+      EXPECT_EQ(ReadBytes(stick / "080.wav"), EngineOutput(a, okWav, "16"));
+    } else {
+      EXPECT_EQ(run.err, "pcm2wav: " + (stick / "080.wav") + ": I/O error 29.\n");
+      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{});
+    }
+  }
+}
+
+// Needs FUSE: a FAT stick, where the output goes through a named temporary file.
+TEST_F(Pcm2wavTest, WhatAKilledRunLeftIsRemovedByTheNextAndNothingElse) {
+  PCM_SKIP_UNLESS_STICK(StickFormat::kFat);
+  const std::string a = Input("cd/001.PCM", 3000, 1), b = Input("cd/002.PCM", 3000, 2);
+  const std::string big = in_ / "big/003.PCM", later = Input("later/005.PCM", 3000, 5);
+  fs::create_directories(in_.path() / "big");
+  WriteBytes(big, {});
+  fs::resize_file(big, std::uintmax_t{1} << 30);  // sparse: 512 MiB of output for nothing
+  const FuseStick stick(StickFormat::kFat, 256);
+
+  const Result killed =
+      Pcm2wav({"-q", "-o", stick.Folder(), a, b, big}, in_.path(), {}, {}, [](pid_t pid) {
+        WaitUntilWellIntoTheCopy(pid);
+        ::kill(pid, SIGKILL);
+      });
+  EXPECT_EQ(killed.signal, SIGKILL);
+  const std::vector<std::string> leftover = TemporaryFilesIn(stick.path());
+  ASSERT_EQ(leftover.size(), 1u) << "SIGKILL left no temporary file to remove";
+
+  // A user's file of a like name, and a run that is alive (stopped midway) into the folder.
+  WriteBytes(stick / ".pcmconv-notes.tmp", {'n', 'o', 't', 'e', 's'});
+  const Result live =
+      Pcm2wav({"-q", "-o", stick.Folder(), big}, in_.path(), {}, {}, [&](pid_t pid) {
+        WaitUntilWellIntoTheCopy(pid);
+        ::kill(pid, SIGSTOP);
+        const Result next = Pcm2wav({"-o", stick.Folder(), later}, in_.path());
+        EXPECT_EQ(next.exit, 0) << next.err;
+        // The live run's file alone is left of the two.
+        const std::vector<std::string> temps = TemporaryFilesIn(stick.path());
+        EXPECT_EQ(temps.size(), 1u);
+        EXPECT_EQ(std::count(temps.begin(), temps.end(), leftover[0]), 0);
+        std::vector<std::string> expected = {".pcmconv-notes.tmp", "001.wav", "002.wav", "005.wav"};
+        expected.insert(expected.end(), temps.begin(), temps.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Listing(stick.path()), expected);
+        ::kill(pid, SIGTERM);  // waits for the SIGCONT
+        ::kill(pid, SIGCONT);
+      });
+  EXPECT_EQ(live.signal, SIGTERM);
+  EXPECT_EQ(Listing(stick.path()),
+            (std::vector<std::string>{".pcmconv-notes.tmp", "001.wav", "002.wav", "005.wav"}));
+  EXPECT_EQ(ReadBytes(stick / "001.wav"), EngineOutput(a, okWav, "16"));
+  EXPECT_EQ(ReadBytes(stick / "002.wav"), EngineOutput(b, okWav, "16"));
+  EXPECT_EQ(ReadBytes(stick / "005.wav"), EngineOutput(later, okWav, "16"));
+  EXPECT_EQ(ReadBytes(stick / ".pcmconv-notes.tmp"), (Bytes{'n', 'o', 't', 'e', 's'}));
+}
+
+// Where the file system gives no locks (here: every lock refused), a leftover is removed only
+// once it has been left unchanged for 10 minutes.
+TEST_F(Pcm2wavTest, WithoutLocksOnlyALeftoverUnchangedFor10MinutesIsRemoved) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  const std::string a = Input("001.PCM", 100);
+  const struct {
+    const char* name;
+    int minutesAgo;
+    bool removed;
+  } cases[] = {{".pcmconv-0000000a.tmp", 11, true},
+               {".pcmconv-0000000b.tmp", 9, false},
+               {".pcmconv-0000000c.tmp", 0, false}};
+  for (const auto& c : cases) {
+    WriteBytes(out_ / c.name, {'x'});
+    const std::time_t when = std::time(nullptr) - c.minutesAgo * 60;
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (out_ / c.name).c_str(), times, 0), 0);
+  }
+  const Result run = Pcm2wav({"-q", "-o", out_.Folder(), a}, in_.path(),
+                             {"env", kNoLeakCheck, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                              "inject=fcntl:error=ENOLCK"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  std::vector<std::string> expected = {"001.wav"};
+  for (const auto& c : cases) {
+    if (!c.removed) expected.push_back(c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(out_.path()), expected);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Faults that need POSIX to make them for real: a full file system, an unprivileged user, a
 // read that fails, kernel files that are not the size they say, links, FIFOs and signals.
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "convert/conversion.h"
 #include "fuse_stick.h"
@@ -252,26 +255,18 @@ TEST(ConversionFaults, EachReasonAnInputCannotBeFoundHasItsOwnCode) {
   EXPECT_TRUE(Listing(out.path()).empty());
 }
 
-// The bytes a child process has written so far, from the kernel's own count.
-std::int64_t BytesWrittenBy(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  std::int64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "wchar:") return value;
-  }
-  return -1;
-}
-
 TEST(ConversionFaults, ASignalMidwayLeavesTheEarlierOutputAndNothingElse) {
   struct Case {
     bool unnamed;
     int signal;
   };
-  // SIGKILL cannot be caught, so only the unnamed temporary file survives it without a trace.
+  // SIGKILL cannot be caught, so only the unnamed temporary file survives it without a trace;
+  // the named one is caught for every signal that ends a program and comes from outside it.
   const Case cases[] = {
-      {true, SIGINT},  {true, SIGTERM},  {true, SIGKILL},
-      {false, SIGINT}, {false, SIGTERM}, {false, SIGHUP},
+      {true, SIGINT},   {true, SIGTERM},  {true, SIGKILL},  {false, SIGINT},   {false, SIGTERM},
+      {false, SIGHUP},  {false, SIGQUIT}, {false, SIGABRT}, {false, SIGALRM},  {false, SIGUSR1},
+      {false, SIGUSR2}, {false, SIGXCPU}, {false, SIGTRAP}, {false, SIGPIPE},  {false, SIGVTALRM},
+      {false, SIGPROF}, {false, SIGIO},   {false, SIGPWR},  {false, SIGRTMIN}, {false, SIGRTMAX},
   };
   TempDir in;
   const std::string input = in / "040.PCM";
@@ -286,6 +281,8 @@ TEST(ConversionFaults, ASignalMidwayLeavesTheEarlierOutputAndNothingElse) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      const rlimit noCore{0, 0};  // the signals that dump core need not
+      ::setrlimit(RLIMIT_CORE, &noCore);
       SetUnnamedTemporaryOutputs(c.unnamed);
       SetUpSignalsForOutputs();
       try {
@@ -371,6 +368,94 @@ TEST(ConversionFaults, AConversionOntoEachStickGivesTheOutputAndNothingElse) {
     }
     EXPECT_FALSE(fs::exists(mounted.parent_path())) << "left behind: " << mounted;
   }
+}
+
+// Needs FUSE: FAT and exFAT, which have neither a move that refuses to replace nor links.
+TEST(ConversionFaults, AKeptOutputOnAStickIsPutInPlaceButNeverOverAFileMadeMeanwhile) {
+  struct Case {
+    const char* what;
+    const char* meanwhile;  // the name a file is given during the conversion, or null
+  };
+  const Case cases[] = {
+      {"nothing made meanwhile", nullptr},
+      {"a file of the same name", "100.wav"},
+      {"a file of the name in another case, the same on a stick", "100.WAV"},
+  };
+  const Bytes data = {'n', 'e', 'w'}, theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+  for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
+    PCM_SKIP_UNLESS_STICK(format);
+    const FuseStick stick(format);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(StickName(format)) + ", " + c.what);
+      const std::string output = stick / "100.wav";
+      {
+        ReplacingOutputFile out(output, ExistingOutput::Keep);
+        out.Write(data.data(), data.size());
+        if (c.meanwhile) WriteBytes(stick / c.meanwhile, theirs);
+        if (c.meanwhile) {
+          ExpectInOutError([&] { out.Commit(); }, 80, "I/O error 80");
+        } else {
+          out.Commit();
+        }
+      }
+      const std::string left = c.meanwhile ? c.meanwhile : "100.wav";
+      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{left});
+      EXPECT_EQ(ReadBytes(stick / left), c.meanwhile ? theirs : data);
+      fs::remove(stick / left);
+    }
+  }
+}
+
+// What a killed run leaves is removed by the next run into the folder; nothing else ever is.
+TEST(ConversionFaults, OnlyTheTemporaryFilesOfGoneRunsAreRemoved) {
+  TempDir dir, elsewhere;
+  const Bytes bytes = {'x'};
+  // A live conversion's temporary file, in a process that holds it until told to end.
+  int ready[2], finish[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(finish), 0);
+  const pid_t live = ::fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    ::close(finish[1]);
+    SetUnnamedTemporaryOutputs(false);
+    ReplacingOutputFile out(dir / "live.wav");
+    out.Write(bytes.data(), 1);
+    char c = 0;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(finish[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(finish[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const std::vector<std::string> liveTemp = Listing(dir.path());
+  ASSERT_EQ(liveTemp.size(), 1u);
+
+  WriteBytes(dir / ".pcmconv-0123abcd.tmp", bytes);  // a killed run's
+  WriteBytes(dir / ".pcmconv-00000000.tmp", bytes);  // another's
+  const std::vector<std::string> kept = {
+      ".pcmconv-notes.tmp",     ".pcmconv-0123abc.tmp",  ".pcmconv-0123ABCD.tmp",
+      ".pcmconv-0123abcd.tmp~", "pcmconv-0123abcd.tmp",  ".pcmconv-00000001.tmp",
+      ".pcmconv-00000002.tmp",  ".pcmconv-00000003.tmp", "001.wav"};
+  for (const std::string& name : kept) WriteBytes(dir / name, bytes);
+  ASSERT_EQ(::chown((dir / ".pcmconv-00000001.tmp").c_str(), 65534, 65534), 0);  // another user's
+  fs::remove(dir / ".pcmconv-00000002.tmp");
+  fs::create_directory(dir / ".pcmconv-00000002.tmp");
+  fs::remove(dir / ".pcmconv-00000003.tmp");
+  WriteBytes(elsewhere / "target", bytes);
+  fs::create_symlink(elsewhere / "target", dir / ".pcmconv-00000003.tmp");
+
+  RemoveLeftoverTemporaryFiles(dir.Folder());
+  std::vector<std::string> expected = kept;
+  expected.push_back(liveTemp[0]);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(dir.path()), expected);
+  EXPECT_EQ(ReadBytes(elsewhere / "target"), bytes);
+
+  ::close(finish[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(live, &status, 0), live);
 }
 
 }  // namespace

@@ -82,6 +82,17 @@ inline Bytes ExpectedSamples(const Bytes& pcm) {
   return out;
 }
 
+// The bytes a child process has written so far, from the kernel's own count (Linux).
+inline std::int64_t BytesWrittenBy(int pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::int64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "wchar:") return value;
+  }
+  return -1;
+}
+
 // Runs f and checks that it raises EInOutError with this code and message.
 inline void ExpectInOutError(const std::function<void()>& f, int code, const std::string& message) {
   try {

@@ -179,7 +179,7 @@ void Tfrm_Main::pbConvertClick() {
   RunHandler(this, [this] {
     Found(inputBytes_);
     Found(outputBytes_);
-    pcm::RunConversion(pcm::ui::RequestFromFields(Fields()));
+    pcm::ui::ConvertFields(Fields());
   });
 }
 

@@ -206,7 +206,7 @@ bool Tfrm_Main::df_frequencyKeyPress(wchar_t key) {
 }
 
 void Tfrm_Main::pbConvertClick() {
-  RunHandler(Handle(), [this] { RunConversion(ui::RequestFromFields(Fields())); });
+  RunHandler(Handle(), [this] { ui::ConvertFields(Fields()); });
 }
 
 void Tfrm_Main::pb_HelpClick() {

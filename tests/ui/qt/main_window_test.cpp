@@ -249,8 +249,14 @@ class MainWindowTest : public QObject, private TestFolders {
     d.answers = {In("001.PCM"), Out("ignored.name")};
     d.click("btnInput");
     d.click("btnOutput");
+    // What a killed run left goes, as before a batch; a user's file of a like name stays.
+    WriteAll(Out(".pcmconv-0000abcd.tmp"), kPcm);
+    WriteAll(Out(".pcmconv-notes.tmp"), kPcm);
     d.click("pb_Convert");
     QCOMPARE(ReadAll(Out("001.wav")), kHeader16k + kSamples);
+    QVERIFY(!QFile::exists(Out(".pcmconv-0000abcd.tmp")));
+    QVERIFY(QFile::exists(Out(".pcmconv-notes.tmp")));
+    QFile::remove(Out(".pcmconv-notes.tmp"));
 
     QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
     // Alt+C, the Convert mnemonic; the button presses itself a moment later.
