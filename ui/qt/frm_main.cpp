@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "batch/batch.h"
 #include "batch/batch_text.h"
@@ -19,8 +21,10 @@
 #include "platform/busy_cursor.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "ui/batch_summary.h"
 #include "ui/fields.h"
 #include "ui/opened_paths.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -86,6 +90,22 @@ bool Tfrm_Main::AskOutputFolder() {
   QString path;
   if (!ChooseFile(path)) return false;
   dfOutput->setText(QString::fromStdString(pcm::ExtractFilePath(path.toStdString())));
+  return true;
+}
+
+bool Tfrm_Main::AskBatchOutputFolder() {
+  QFileDialog chooser(this, QString::fromLatin1(pcm::ui::kOutputFolderChooserTitle));
+  // Qt's own, as dlg_file is; it starts in the current folder, which follows the last file
+  // chosen.
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (runDialog_(chooser) != QDialog::Accepted) return false;
+  const QStringList chosen = chooser.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  QString folder = QDir::toNativeSeparators(QDir::cleanPath(chosen.first()));
+  if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
+  dfOutput->setText(folder);
   return true;
 }
 
@@ -179,28 +199,46 @@ void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
 
 void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   // The CD is read-only, so a batch never falls back on the current folder: it asks.
-  if (dfOutput->text().isEmpty() && !AskOutputFolder()) return;
+  if (dfOutput->text().isEmpty() && !AskBatchOutputFolder()) return;
   const QScopedValueRollback<bool> running(batchRunning_, true);
 
   const pcm::batch::BatchOptions options =
       pcm::ui::BatchOptionsFromFields(Fields(), ToFileName(dfOutput->text()));
 
   pcm::batch::BatchTotals totals;
-  QStringList failures;
+  std::vector<std::string> failures;
   {
-    BatchProgress progress(this);  // the window is blocked from here to the summary
+    BatchProgress progress(this);  // the window takes no input from here to the summary
+    const QScopedValueRollback<BatchProgress*> current(progress_, &progress);
     std::vector<std::string> inputs;
     {
       pcm::BusyCursorScope busy;  // listing a folder on a CD takes a moment
       inputs = pcm::batch::ExpandInputs(paths, progress, totals);
     }
     pcm::batch::RunBatch(inputs, options, progress, totals);
+    progress.Finish();
     failures = progress.Failures();
   }
+  // Every line behind the details button, where some are left out of the text.
+  QStringList details;
+  if (failures.size() > pcm::ui::kListedFailures) {
+    for (const std::string& line : failures) details << QString::fromStdString(line);
+  }
   ShowReportBox(this, totals.Failed > 0 ? QMessageBox::Critical : QMessageBox::Information,
-                QString::fromStdString(pcm::batch::CountsText(totals)),
-                QString::fromStdString(pcm::batch::NotConvertedText(totals)),
-                failures.join(QLatin1Char('\n')));
+                QString::fromStdString(pcm::ui::SummaryText(totals, failures)), {},
+                details.join(QLatin1Char('\n')));
+  if (std::exchange(closeAfterBatch_, false)) close();
+}
+
+void Tfrm_Main::closeEvent(QCloseEvent* event) {
+  if (progress_) {
+    // As in the Windows edition: the file being converted is finished, the summary shown, and
+    // then the window closes.
+    closeAfterBatch_ = true;
+    progress_->RequestStop();
+    return event->ignore();
+  }
+  ClassicDialog::closeEvent(event);
 }
 
 void Tfrm_Main::dragEnterEvent(QDragEnterEvent* event) {

@@ -11,6 +11,7 @@
 #include "ui/fields.h"
 #include "ui_frm_main.h"
 
+class BatchProgress;
 class PcmFileDialog;
 class QFileDialog;
 
@@ -23,7 +24,8 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   // pixelsPerInch 0 takes the screen's; the layout is scaled from 120.
   explicit Tfrm_Main(QWidget* parent = nullptr, double pixelsPerInch = 0);
 
-  // How dlg_file is shown; tests answer it here. Returns a QDialog::DialogCode.
+  // How dlg_file, and the batch's folder chooser, are shown; tests answer them here. Returns a
+  // QDialog::DialogCode.
   using DialogRunner = std::function<int(QFileDialog&)>;
   void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
@@ -46,6 +48,7 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -57,6 +60,8 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   QString TakeChosen(const QString& path);
   void SetInput(const QString& nativePath);
   bool AskOutputFolder();
+  // The batch's own question: the system's folder chooser, not dlg_file.
+  bool AskBatchOutputFolder();
   void ConvertAll(const std::vector<std::string>& paths);
   pcm::ui::Fields Fields() const;
   void SetOutputFieldEnabled(bool enabled);
@@ -67,4 +72,7 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   QString lastChosen_;
   bool centred_ = false;
   bool batchRunning_ = false;
+  // Set while a batch runs, which a close only asks to stop; the window closes after it.
+  BatchProgress* progress_ = nullptr;
+  bool closeAfterBatch_ = false;
 };
