@@ -201,6 +201,17 @@ void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   // The CD is read-only, so a batch never falls back on the current folder: it asks.
   if (dfOutput->text().isEmpty() && !AskBatchOutputFolder()) return;
   const QScopedValueRollback<bool> running(batchRunning_, true);
+  // dlg_file, kept for the run, would refresh its list for each file written into the folder it
+  // was last shown on: ten thousand small files took minutes.
+  struct Unwatched {
+    PcmFileDialog* dialog;
+    explicit Unwatched(PcmFileDialog* d) : dialog(d) {
+      if (dialog) dialog->SetWatching(false);
+    }
+    ~Unwatched() {
+      if (dialog) dialog->SetWatching(true);
+    }
+  } unwatched{dlg_file};
 
   const pcm::batch::BatchOptions options =
       pcm::ui::BatchOptionsFromFields(Fields(), ToFileName(dfOutput->text()));

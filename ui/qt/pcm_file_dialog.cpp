@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
 
 #include "ui/window_texts.h"
@@ -20,6 +21,12 @@ PcmFileDialog::PcmFileDialog(QWidget* parent) : QFileDialog(parent) {
   // shows its 001.pcm.
   setNameFilter(QStringLiteral("%1 (%2)").arg(QLatin1String(pcm::ui::kPcmFilterName),
                                               QLatin1String(pcm::ui::kPcmFilterPattern)));
+}
+
+void PcmFileDialog::SetWatching(bool watching) {
+  if (auto* model = findChild<QFileSystemModel*>()) {
+    model->setOption(QFileSystemModel::DontWatchForChanges, !watching);
+  }
 }
 
 void PcmFileDialog::accept() {

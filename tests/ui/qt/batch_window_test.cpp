@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QDropEvent>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -342,8 +343,12 @@ class BatchWindowTest : public QObject, private TestFolders {
     d.click("btnOutput");
     PaintedProgress painted;
     bool percentShown = true;
+    // dlg_file, last shown on the output folder, would refresh its list for each file written.
+    auto* listing = d.window.findChild<QFileDialog*>("dlg_file")->findChild<QFileSystemModel*>();
+    bool watched = true;
     BatchProgress::Observe([&](QWidget* progress, std::size_t) {
       percentShown = progress->findChild<QProgressBar*>()->isTextVisible();
+      watched = !listing->testOption(QFileSystemModel::DontWatchForChanges);
     });
     MessageBoxAnswerer answerer;
     QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
@@ -351,6 +356,8 @@ class BatchWindowTest : public QObject, private TestFolders {
     QCOMPARE(painted.texts,
              (QStringList{"1 of 5\n" + Native(In("1.pcm")), "5 of 5\n" + Native(In("5.pcm"))}));
     QVERIFY(!percentShown);  // the "n of N" line says it
+    QVERIFY(!watched);
+    QVERIFY(!listing->testOption(QFileSystemModel::DontWatchForChanges));  // shown, it follows
     QCOMPARE(answerer.seen.text, QStringLiteral("5 converted, 0 failed"));
   }
 
