@@ -195,41 +195,45 @@ TEST_F(BatchWindowTest, TheProgressIsShownSparinglyAndLastBeforeTheSummary) {
   EXPECT_EQ(boxes_[0].text, "5 converted, 0 failed");
 }
 
+// What the system's chooser showed: found from its own message loop by a timer, which notes its
+// caption and cancels it.
+struct ShownChooser {
+  static inline HWND main = nullptr;
+  static inline std::wstring caption;
+  static inline int attempts = 0;
+
+  static BOOL CALLBACK Found(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (window == main || !::IsWindowVisible(window) || std::wstring(name) != L"#32770") {
+      return TRUE;
+    }
+    wchar_t text[128] = {};
+    ::GetWindowTextW(window, text, 128);
+    caption = text;
+    ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+  }
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), Found, 0);
+    // Should it never be found, whatever is in front is cancelled rather than waited for.
+    if (++attempts > 100) ::PostMessageW(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+  }
+};
+
 // The system's chooser itself, as the user sees it: its caption says what it asks for, and
 // closing it converts nothing.
 TEST_F(BatchWindowTest, TheSystemsFolderChooserAsksForTheOutputFolder) {
   win32::FolderChooser::SetRunner(nullptr);
   const TempDir cd;
   MakeCd(cd, 2);
-  static std::wstring caption;
-  static int attempts;
-  static HWND main;
-  caption.clear();
-  attempts = 0;
-  main = hwnd_;
-  // From the chooser's own message loop: its window is looked for and cancelled.
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-    ++attempts;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM) -> BOOL {
-          wchar_t name[16] = {};
-          ::GetClassNameW(window, name, 16);
-          if (window == main || !::IsWindowVisible(window) || std::wstring(name) != L"#32770") {
-            return TRUE;
-          }
-          wchar_t text[128] = {};
-          ::GetWindowTextW(window, text, 128);
-          caption = text;
-          ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-          return FALSE;
-        },
-        0);
-    if (attempts > 100) ::PostMessageW(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
-  });
+  ShownChooser::main = hwnd_;
+  ShownChooser::caption.clear();
+  ShownChooser::attempts = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, ShownChooser::Look);
   Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
   ::KillTimer(nullptr, timer);
-  EXPECT_EQ(caption, L"Choose the folder for the converted files");
+  EXPECT_EQ(ShownChooser::caption, L"Choose the folder for the converted files");
   EXPECT_TRUE(boxes_.empty()) << "a cancel there converts nothing";
   EXPECT_EQ(Text(ids::dfOutput), "");
   EXPECT_EQ(Listing(cd.path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
