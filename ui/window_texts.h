@@ -11,6 +11,10 @@ inline constexpr char kFileDialogTitle[] = "Pembrix 2 PCM Converter";
 inline constexpr char kPcmFilterName[] = "Cadmerra PCM Files";
 inline constexpr char kPcmFilterPattern[] = "*.PCM";
 
+// The folder chooser that a batch with no output folder asks with: a folder, not a file, is
+// wanted, and the CD's own is read-only.
+inline constexpr char kOutputFolderChooserTitle[] = "Choose the folder for the converted files";
+
 // What a single name on the command line gets when it names nothing.
 inline constexpr char kUnknownError[] = "Unknown error";
 

@@ -1,14 +1,17 @@
 #include "batch_progress.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include "application.h"
 #include "batch/batch_text.h"
@@ -22,7 +25,66 @@ QString FromFileName(const std::string& path) {
   return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
+BatchProgress::Clock& CurrentClock() {
+  static BatchProgress::Clock clock = pcm::ui::ProgressThrottle::Clock::now;
+  return clock;
+}
+
+BatchProgress::Observer& CurrentObserver() {
+  static BatchProgress::Observer observer;
+  return observer;
+}
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+// Keeps the input of every window but the dialog for the length of the run, as the Windows
+// edition disables the dialog's owner: a modal dialog would do it too, but Qt then drops the
+// window system's close of the windows it blocks.
+class InputGuard : public QObject {
+ public:
+  explicit InputGuard(QWidget* dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  ~InputGuard() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!IsInput(event->type())) return false;
+    if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() != dialog_;
+    if (auto* window = qobject_cast<QWindow*>(watched)) return window != dialog_->windowHandle();
+    return false;
+  }
+
+ private:
+  QWidget* dialog_;
+};
 
 // Cancel, Escape and the close box only ask the run to stop: the dialog stays up, and the
 // window stays blocked, until the file being converted is done and the run has ended.
@@ -34,10 +96,10 @@ class BatchProgressDialog : public QDialog {
         bar_(new QProgressBar(this)),
         cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(ApplicationTitle());
-    setWindowModality(Qt::ApplicationModal);
     label_->setMinimumWidth(label_->fontMetrics().averageCharWidth() * kNameWidthInCharacters);
     label_->setText(QStringLiteral("\n"));  // two lines from the start: the size never jumps
     bar_->setRange(0, 0);                   // busy until the files are known
+    bar_->setTextVisible(false);            // the "n of N" line says it
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel_);
@@ -58,6 +120,7 @@ class BatchProgressDialog : public QDialog {
   }
 
   bool Cancelled() const { return cancelled_; }
+  void Repaint() { repaint(); }
 
   void reject() override {
     cancelled_ = true;
@@ -77,23 +140,49 @@ class BatchProgressDialog : public QDialog {
   bool cancelled_ = false;
 };
 
-BatchProgress::BatchProgress(QWidget* owner) : dialog_(new BatchProgressDialog(owner)) {
+void BatchProgress::SetClock(Clock clock) {
+  CurrentClock() = clock ? std::move(clock) : pcm::ui::ProgressThrottle::Clock::now;
+}
+
+void BatchProgress::Observe(Observer observer) {
+  CurrentObserver() = std::move(observer);
+}
+
+BatchProgress::BatchProgress(QWidget* owner)
+    : dialog_(new BatchProgressDialog(owner)), guard_(new InputGuard(dialog_.get())) {
   dialog_->show();
 }
 
 BatchProgress::~BatchProgress() = default;
 
 void BatchProgress::Starting(std::size_t done, std::size_t total, const std::string& input) {
-  dialog_->Show(done, total, FromFileName(input));
-  QCoreApplication::processEvents();  // repaints before the file takes the thread
+  done_ = done, total_ = total, input_ = input;
+  if (!throttle_.Due(CurrentClock()())) return;
+  Show();
+  QCoreApplication::processEvents();  // repaints, and hears Cancel, before the file takes the
+                                      // thread
+}
+
+void BatchProgress::Finish() {
+  if (!throttle_.HeldBack()) return;
+  Show();
+  dialog_->Repaint();  // at once, and without taking input the run no longer heeds
+}
+
+void BatchProgress::Show() {
+  dialog_->Show(done_, total_, FromFileName(input_));
+  throttle_.Shown();
+  if (CurrentObserver()) CurrentObserver()(dialog_.get(), done_);
 }
 
 bool BatchProgress::StopRequested() {
-  QCoreApplication::processEvents();  // a Cancel pressed during the last input
   return dialog_->Cancelled();
 }
 
+void BatchProgress::RequestStop() {
+  dialog_->reject();
+}
+
 void BatchProgress::Failed(const std::string& path, const std::string& message) {
-  failures_ << QString::fromStdString(
-      pcm::batch::FailureLine(FromFileName(path).toStdString(), message));
+  failures_.push_back(pcm::batch::FailureLine(FromFileName(path).toStdString(), message));
 }

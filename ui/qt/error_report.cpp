@@ -11,6 +11,8 @@ void ShowReportBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                    const QString& informative, const QString& details) {
   QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
   box.setWindowModality(Qt::ApplicationModal);
+  // A path may hold what reads as a tag ("<b>.pcm"): every text here is plain.
+  box.setTextFormat(Qt::PlainText);
   box.setInformativeText(informative);
   box.setDetailedText(details);
   // The box sizes itself to its text and would cut the caption of a short message; a strut

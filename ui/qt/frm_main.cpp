@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "batch/batch.h"
 #include "batch/batch_text.h"
@@ -23,9 +25,11 @@
 #include "platform/in_out_error.h"
 #include "platform/paths.h"
 #include "screen_centre.h"
+#include "ui/batch_summary.h"
 #include "ui/chosen_path.h"
 #include "ui/fields.h"
 #include "ui/opened_paths.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -127,6 +131,21 @@ bool Tfrm_Main::AskOutputFolder() {
   return true;
 }
 
+bool Tfrm_Main::AskBatchOutputFolder() {
+  QFileDialog chooser(this, QString::fromLatin1(pcm::ui::kOutputFolderChooserTitle));
+  // Qt's own, as dlg_file is; it starts in the current folder, which follows the last file
+  // chosen.
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (runDialog_(chooser) != QDialog::Accepted) return false;
+  const QStringList chosen = chooser.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  const QString folder = QDir::cleanPath(chosen.first());
+  SetOutputFolder({QDir::toNativeSeparators(folder), BytesOf(folder)});
+  return true;
+}
+
 pcm::ui::Fields Tfrm_Main::Fields() const {
   return {inputBytes_.value_or(std::string()), outputBytes_.value_or(std::string()),
           rb_RAW->isChecked(), df_frequency->text().toStdString()};
@@ -221,28 +240,57 @@ void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
 
 void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   // The CD is read-only, so a batch never falls back on the current folder: it asks.
-  if (dfOutput->text().isEmpty() && !AskOutputFolder()) return;
+  if (dfOutput->text().isEmpty() && !AskBatchOutputFolder()) return;
   const QScopedValueRollback<bool> running(batchRunning_, true);
+  // dlg_file, kept for the run, would refresh its list for each file written into the folder it
+  // was last shown on: ten thousand small files took minutes.
+  struct Unwatched {
+    PcmFileDialog* dialog;
+    explicit Unwatched(PcmFileDialog* d) : dialog(d) {
+      if (dialog) dialog->SetWatching(false);
+    }
+    ~Unwatched() {
+      if (dialog) dialog->SetWatching(true);
+    }
+  } unwatched{dlg_file};
 
   const pcm::batch::BatchOptions options =
       pcm::ui::BatchOptionsFromFields(Fields(), Found(outputBytes_));
 
   pcm::batch::BatchTotals totals;
-  QStringList failures;
+  std::vector<std::string> failures;
   {
-    BatchProgress progress(this);  // the window is blocked from here to the summary
+    BatchProgress progress(this);  // the window takes no input from here to the summary
+    const QScopedValueRollback<BatchProgress*> current(progress_, &progress);
     std::vector<std::string> inputs;
     {
       pcm::BusyCursorScope busy;  // listing a folder on a CD takes a moment
       inputs = pcm::batch::ExpandInputs(paths, progress, totals);
     }
     pcm::batch::RunBatch(inputs, options, progress, totals);
+    progress.Finish();
     failures = progress.Failures();
   }
+  // Every line behind the details button, where some are left out of the text.
+  QStringList details;
+  if (failures.size() > pcm::ui::kListedFailures) {
+    for (const std::string& line : failures) details << QString::fromStdString(line);
+  }
   ShowReportBox(this, totals.Failed > 0 ? QMessageBox::Critical : QMessageBox::Information,
-                QString::fromStdString(pcm::batch::CountsText(totals)),
-                QString::fromStdString(pcm::batch::NotConvertedText(totals)),
-                failures.join(QLatin1Char('\n')));
+                QString::fromStdString(pcm::ui::SummaryText(totals, failures)), {},
+                details.join(QLatin1Char('\n')));
+  if (std::exchange(closeAfterBatch_, false)) close();
+}
+
+void Tfrm_Main::closeEvent(QCloseEvent* event) {
+  if (progress_) {
+    // As in the Windows edition: the file being converted is finished, the summary shown, and
+    // then the window closes.
+    closeAfterBatch_ = true;
+    progress_->RequestStop();
+    return event->ignore();
+  }
+  ClassicDialog::closeEvent(event);
 }
 
 void Tfrm_Main::dragEnterEvent(QDragEnterEvent* event) {

@@ -12,6 +12,7 @@
 #include "ui/fields.h"
 #include "ui_frm_main.h"
 
+class BatchProgress;
 class PcmFileDialog;
 class QFileDialog;
 
@@ -24,7 +25,8 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   // pixelsPerInch 0 takes the screen's; the layout is scaled from 120.
   explicit Tfrm_Main(QWidget* parent = nullptr, double pixelsPerInch = 0);
 
-  // How dlg_file is shown; tests answer it here. Returns a QDialog::DialogCode.
+  // How dlg_file, and the batch's folder chooser, are shown; tests answer them here. Returns a
+  // QDialog::DialogCode.
   using DialogRunner = std::function<int(QFileDialog&)>;
   void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
@@ -47,6 +49,7 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -69,6 +72,8 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   // is added where it does not end in one.
   void SetOutputFolder(ChosenFile folder);
   bool AskOutputFolder();
+  // The batch's own question: the system's folder chooser, not dlg_file.
+  bool AskBatchOutputFolder();
   void ConvertAll(const std::vector<std::string>& paths);
   pcm::ui::Fields Fields() const;
   void SetOutputFieldEnabled(bool enabled);
@@ -81,4 +86,7 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   std::optional<std::string> inputBytes_ = std::string(), outputBytes_ = std::string();
   bool centred_ = false;
   bool batchRunning_ = false;
+  // Set while a batch runs, which a close only asks to stop; the window closes after it.
+  BatchProgress* progress_ = nullptr;
+  bool closeAfterBatch_ = false;
 };

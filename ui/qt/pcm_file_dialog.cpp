@@ -36,6 +36,12 @@ void PcmFileDialog::ShowVersionedNames() {
   for (QFileSystemModel* model : findChildren<QFileSystemModel*>()) model->setNameFilters(patterns);
 }
 
+void PcmFileDialog::SetWatching(bool watching) {
+  if (auto* model = findChild<QFileSystemModel*>()) {
+    model->setOption(QFileSystemModel::DontWatchForChanges, !watching);
+  }
+}
+
 void PcmFileDialog::accept() {
   const QStringList files = selectedFiles();
   if (!files.isEmpty()) {

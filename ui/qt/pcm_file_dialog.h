@@ -10,6 +10,10 @@ class PcmFileDialog : public QFileDialog {
  public:
   explicit PcmFileDialog(QWidget* parent);
 
+  // Whether the list follows changes in the folder shown. A batch into the folder last shown,
+  // often the output folder, would otherwise have it refreshed for each file written.
+  void SetWatching(bool watching);
+
  public slots:
   void accept() override;
   void done(int result) override;

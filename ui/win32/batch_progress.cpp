@@ -40,6 +40,11 @@ TBatchProgress::Observer& CurrentObserver() {
   return observer;
 }
 
+TBatchProgress::Clock& CurrentClock() {
+  static TBatchProgress::Clock clock = ui::ProgressThrottle::Clock::now;
+  return clock;
+}
+
 }  // namespace
 
 class TBatchProgress::Window : public FormWindow {
@@ -82,15 +87,33 @@ void TBatchProgress::Observe(Observer observer) {
   CurrentObserver() = std::move(observer);
 }
 
+void TBatchProgress::SetClock(Clock clock) {
+  CurrentClock() = clock ? std::move(clock) : ui::ProgressThrottle::Clock::now;
+}
+
 void TBatchProgress::Starting(std::size_t done, std::size_t total, const std::string& input) {
+  done_ = done, total_ = total, input_ = input;
+  if (!throttle_.Due(CurrentClock()())) return;
+  Show();
+  ProcessMessages();  // repaints, and hears Cancel, before the file takes the thread
+}
+
+void TBatchProgress::Finish() {
+  if (!throttle_.HeldBack()) return;
+  Show();
+  // At once, and without taking input the run no longer heeds.
+  ::RedrawWindow(current, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void TBatchProgress::Show() {
   ::SetWindowTextW(window_->Control(kCount),
-                   WideFromUtf8(batch::ProgressText(done, total)).c_str());
-  ::SetWindowTextW(window_->Control(kPath), WideFromUtf8(input).c_str());
+                   WideFromUtf8(batch::ProgressText(done_, total_)).c_str());
+  ::SetWindowTextW(window_->Control(kPath), WideFromUtf8(input_).c_str());
   const HWND bar = window_->Control(kBar);
-  ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
-  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(done), 0);
-  if (CurrentObserver()) CurrentObserver()(current, done);
-  ProcessMessages();
+  ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total_));
+  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(done_), 0);
+  throttle_.Shown();
+  if (CurrentObserver()) CurrentObserver()(current, done_);
 }
 
 void TBatchProgress::Failed(const std::string& path, const std::string& message) {
@@ -102,7 +125,6 @@ void TBatchProgress::RequestStop() {
 }
 
 bool TBatchProgress::StopRequested() {
-  ProcessMessages();
   return window_->stopRequested;
 }
 

@@ -8,6 +8,7 @@
 #include "batch/batch_text.h"
 #include "batch_progress.h"
 #include "convert/conversion.h"
+#include "folder_chooser.h"
 #include "info_windows.h"
 #include "layouts.h"
 #include "platform/busy_cursor.h"
@@ -16,6 +17,7 @@
 #include "platform/wide.h"
 #include "reports.h"
 #include "resource_ids.h"
+#include "ui/batch_summary.h"
 #include "ui/opened_paths.h"
 
 namespace pcm::win32 {
@@ -29,24 +31,6 @@ constexpr UINT kOpenDropped = WM_APP + 1;
 // A drop that came while the window was busy waits for it on this timer.
 constexpr UINT_PTR kDropRetryTimer = 1;
 constexpr UINT kDropRetryMs = 250;
-
-// A box without a details area lists the first failures and counts the rest.
-constexpr std::size_t kListedFailures = 10;
-
-std::string SummaryText(const batch::BatchTotals& totals,
-                        const std::vector<std::string>& failures) {
-  std::string text = batch::CountsText(totals);
-  const std::string notConverted = batch::NotConvertedText(totals);
-  if (!notConverted.empty()) text += "\n" + notConverted;
-  if (!failures.empty()) text += "\n";
-  for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i) {
-    text += "\n" + failures[i];
-  }
-  if (failures.size() > kListedFailures) {
-    text += "\n(" + std::to_string(failures.size() - kListedFailures) + " more)";
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -176,6 +160,13 @@ bool Tfrm_Main::AskOutputFolder() {
   return true;
 }
 
+bool Tfrm_Main::AskBatchOutputFolder() {
+  const std::optional<std::wstring> folder = FolderChooser::Execute(Handle());
+  if (!folder) return false;
+  ::SetWindowTextW(Control(ids::dfOutput), folder->c_str());
+  return true;
+}
+
 void Tfrm_Main::SetFrequencyRowVisible(bool visible) {
   for (const int id : {ids::lbl_frequency, ids::df_frequency, ids::lbl_khz}) {
     ::ShowWindow(Control(id), visible ? SW_SHOW : SW_HIDE);
@@ -272,7 +263,7 @@ void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
 
 void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
   // The CD is read-only, so a batch never falls back on the current folder: it asks.
-  if (Text(ids::dfOutput).empty() && !AskOutputFolder()) return;
+  if (Text(ids::dfOutput).empty() && !AskBatchOutputFolder()) return;
 
   const ui::Fields fields = Fields();
   const batch::BatchOptions options = ui::BatchOptionsFromFields(fields, fields.Output);
@@ -292,10 +283,11 @@ void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
       inputs = batch::ExpandInputs(paths, progress, totals);
     }
     batch::RunBatch(inputs, options, progress, totals);
+    progress.Finish();
     failures = progress.Failures();
     quitCode = progress.QuitCode();
   }
-  ShowReportBox(Handle(), SummaryText(totals, failures),
+  ShowReportBox(Handle(), ui::SummaryText(totals, failures),
                 totals.Failed > 0 ? MB_ICONSTOP : MB_ICONINFORMATION);
   if (quitCode) ::PostQuitMessage(*quitCode);
   if (std::exchange(closeAfterBatch_, false)) Close();

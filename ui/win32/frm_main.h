@@ -61,6 +61,8 @@ class Tfrm_Main : public FormWindow {
   void TakeChosen(const std::wstring& path);
   void SetInput(const std::wstring& path);
   bool AskOutputFolder();
+  // The batch's own question: the system's folder chooser, not dlg_file.
+  bool AskBatchOutputFolder();
   void ConvertAll(const std::vector<std::string>& paths);
   void SetFrequencyRowVisible(bool visible);
   void Dropped(HDROP drop);

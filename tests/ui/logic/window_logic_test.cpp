@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/fs_path.h"
 #include "platform/utf8.h"
 #include "test_support.h"
+#include "ui/batch_summary.h"
 #include "ui/chosen_path.h"
 #include "ui/fields.h"
 #include "ui/opened_paths.h"
+#include "ui/progress_throttle.h"
 
 namespace pcm::test {
 namespace {
@@ -137,6 +143,73 @@ TEST(OpenedPaths, RelativeNamesAreMadeAbsoluteAtOnce) {
   ASSERT_EQ(opened.Paths.size(), 2u);
   EXPECT_EQ(PathFromUtf8(opened.Paths[0]), fs::canonical(dir.path()) / "a.PCM");
   EXPECT_EQ(PathFromUtf8(opened.Paths[1]), fs::canonical(dir.path()) / "b.PCM");
+}
+
+TEST(ProgressThrottle, ShowsTheFirstStateThenAtMostOneEachInterval) {
+  using std::chrono::milliseconds;
+  const ui::ProgressThrottle::Clock::time_point start{};
+  struct Step {
+    int atMs;
+    bool due;
+  };
+  // A long file (at 200) is followed by a shown state; two at one instant are one shown.
+  const Step steps[] = {{0, true},    {10, false}, {49, false}, {50, true},
+                        {99, false},  {100, true}, {200, true}, {200, false},
+                        {249, false}, {250, true}, {260, false}};
+  ui::ProgressThrottle throttle;
+  for (const Step& step : steps) {
+    EXPECT_EQ(throttle.Due(start + milliseconds(step.atMs)), step.due) << step.atMs;
+    EXPECT_EQ(throttle.HeldBack(), !step.due) << step.atMs;
+  }
+  throttle.Shown();  // as before the summary
+  EXPECT_FALSE(throttle.HeldBack());
+}
+
+TEST(ProgressThrottle, AFileEachMillisecondIsShownTwentyTimesASecond) {
+  ui::ProgressThrottle throttle;
+  const ui::ProgressThrottle::Clock::time_point start{};
+  int shown = 0;
+  std::chrono::milliseconds longestGap{0}, last{0};
+  for (std::chrono::milliseconds t{0}; t < std::chrono::seconds(1); ++t) {
+    if (!throttle.Due(start + t)) continue;
+    ++shown;
+    longestGap = std::max(longestGap, t - last);
+    last = t;
+  }
+  EXPECT_EQ(shown, 20);
+  // Cancel is looked for as often as the progress is shown.
+  EXPECT_EQ(longestGap, ui::ProgressThrottle::kInterval);
+}
+
+TEST(Summary, ListsTheFirstTenFailuresAndCountsTheRest) {
+  const auto failures = [](int n) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= n; ++i) lines.push_back("/cd/" + std::to_string(i) + ".PCM: Bad.");
+    return lines;
+  };
+  const auto listed = [](int from, int to) {
+    std::string text;
+    for (int i = from; i <= to; ++i) text += "\n/cd/" + std::to_string(i) + ".PCM: Bad.";
+    return text;
+  };
+  struct Case {
+    batch::BatchTotals totals;
+    int failed;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{2, 0, 0, 0, 0}, 0, "2 converted, 0 failed"},
+      {{2, 0, 0, 3, 0}, 0, "2 converted, 0 failed\nStopped: 3 files not converted."},
+      {{0, 0, 1, 0, 0}, 1, "0 converted, 1 failed\n" + listed(1, 1)},
+      {{0, 0, 10, 0, 0}, 10, "0 converted, 10 failed\n" + listed(1, 10)},
+      {{5, 0, 11, 0, 0}, 11, "5 converted, 11 failed\n" + listed(1, 10) + "\n(1 more)"},
+      {{0, 0, 12, 1, 0},
+       12,
+       "0 converted, 12 failed\nStopped: 1 file not converted.\n" + listed(1, 10) + "\n(2 more)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::SummaryText(c.totals, failures(c.failed)), c.expected) << c.failed;
+  }
 }
 
 }  // namespace

@@ -2,20 +2,24 @@
 #include <unistd.h>
 
 #include <QDropEvent>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "main_window_driver.h"
 #include "ui/qt/application.h"
+#include "ui/qt/batch_progress.h"
 #include "ui/qt/command_line.h"
 #include "ui_test_support.h"
 
@@ -71,6 +75,32 @@ class AsUser {
 
 constexpr uid_t kNobody = 65534;
 
+// A clock that has moved on by a second each time it is read: every state of a run is shown.
+BatchProgress::Clock SteppingClock() {
+  return [t = std::chrono::steady_clock::time_point{}]() mutable {
+    return t += std::chrono::seconds(1);
+  };
+}
+
+// The texts of the progress dialog's "n of N" label each time it was painted, in order, each
+// once: what the user saw.
+class PaintedProgress : public QObject {
+ public:
+  PaintedProgress() { qApp->installEventFilter(this); }
+  ~PaintedProgress() override { qApp->removeEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (event->type() == QEvent::Paint && label && label->text().contains(" of ") &&
+        texts.value(texts.size() - 1) != label->text()) {
+      texts << label->text();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 class BatchWindowTest : public QObject, private TestFolders {
@@ -96,11 +126,17 @@ class BatchWindowTest : public QObject, private TestFolders {
 
   void init() {
     FailOnBrokenConnections();
+    BatchProgress::SetClock(SteppingClock());
     for (const char* sub : {"in", "out"}) {
       QDir(dir_.filePath(sub)).removeRecursively();
       QVERIFY(QDir(dir_.path()).mkpath(sub));
       QVERIFY(::chmod(qPrintable(dir_.filePath(sub)), 0777) == 0);
     }
+  }
+
+  void cleanup() {
+    BatchProgress::SetClock(nullptr);
+    BatchProgress::Observe(nullptr);
   }
 
   void singleDropIsTheInputAsIfChosen() {
@@ -187,8 +223,9 @@ class BatchWindowTest : public QObject, private TestFolders {
 
     QCOMPARE(answerer.seen.title, QStringLiteral("Pembrix PCM to WAV Converter"));
     QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
-    QCOMPARE(answerer.seen.text, QStringLiteral("3 converted, 1 failed"));
-    QCOMPARE(answerer.seen.details, Native(In("locked.pcm")) + ": File access denied.");
+    QCOMPARE(answerer.seen.text,
+             "3 converted, 1 failed\n\n" + Native(In("locked.pcm")) + ": File access denied.");
+    QVERIFY(answerer.seen.details.isEmpty());  // the text has every line
     QVERIFY(answerer.seen.informative.isEmpty());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     // The fields are as they were.
@@ -210,11 +247,19 @@ class BatchWindowTest : public QObject, private TestFolders {
     QCOMPARE(answerer.seen.count, 0);
     QVERIFY(d.get<QLineEdit>("dfOutput")->text().isEmpty());
     QCOMPARE(QDir(dir_.filePath("in")).entryList(QDir::Files).size(), 2);
+    // A folder is asked for, not a file: an empty one shows as well as a full one.
+    QCOMPARE(d.titles, QStringList{"Choose the folder for the converted files"});
+    QCOMPARE(d.foldersOnly, QList<bool>{true});
 
-    d.answers = {Out("any")};
+    d.answers = {dir_.filePath("out")};
     QVERIFY(DragAndDrop(d.window, *Files({In("a.pcm"), In("b.pcm")}), {20, 20}));
     QTRY_COMPARE(answerer.seen.count, 1);
     QCOMPARE(d.shown.size(), 2);
+    QCOMPARE(d.foldersOnly, (QList<bool>{true, true}));
+    // The output folder's "..." is still dlg_file.
+    d.click("btnOutput");
+    QCOMPARE(d.titles.value(2), QStringLiteral("Pembrix 2 PCM Converter"));
+    QCOMPARE(d.foldersOnly.value(2), false);
     QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
              Native(dir_.filePath("out")) + QDir::separator());
     QVERIFY(!d.get<QLineEdit>("dfOutput")->isEnabled());  // still no input chosen
@@ -235,23 +280,14 @@ class BatchWindowTest : public QObject, private TestFolders {
     // Between files the progress repaints and hears Cancel; it is pressed while the third
     // file is shown as the one being converted.
     QStringList labels;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-      QWidget* progress = QApplication::activeModalWidget();
-      auto* label = progress ? progress->findChild<QLabel*>() : nullptr;
-      if (!label || !label->text().contains(" of ") ||
-          labels.value(labels.size() - 1) == label->text())
-        return;
-      labels << label->text();
-      // The main window takes no input while the batch runs.
-      QCOMPARE(QGuiApplication::modalWindow(), progress->windowHandle());
+    BatchProgress::Observe([&](QWidget* progress, std::size_t) {
+      labels << progress->findChild<QLabel*>()->text();
       if (labels.size() == 3) {
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         // The dialog stays until the run ends: Exit on the window is not heard.
         ClickOnScreen(d.get<QPushButton>("pb_Exit"));
       }
     });
-    poll.start(0);
     MessageBoxAnswerer answerer;
     QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
     // A click that comes before the first file is not heard either.
@@ -264,11 +300,92 @@ class BatchWindowTest : public QObject, private TestFolders {
     }
     QCOMPARE(OutNames(), (QStringList{"1.wav", "2.wav", "3.wav"}));
     QCOMPARE(ReadAll(Out("3.wav")).size(), 44 + 3 * kSamples.size());
-    QCOMPARE(answerer.seen.text, QStringLiteral("3 converted, 0 failed"));
-    QCOMPARE(answerer.seen.informative, QStringLiteral("Stopped: 2 files not converted."));
+    QCOMPARE(answerer.seen.text,
+             QStringLiteral("3 converted, 0 failed\nStopped: 2 files not converted."));
     QCOMPARE(answerer.seen.icon, QMessageBox::Information);
     QVERIFY(d.window.isVisible());
     QVERIFY(d.get<QRadioButton>("rb_WAV")->isChecked());
+  }
+
+  // As in the Windows edition: the file being converted is finished, the summary shown, and
+  // then the window closes.
+  void closingTheWindowDuringARunStopsItShowsTheSummaryThenCloses() {
+    WriteInputs({"1.pcm", "2.pcm", "3.pcm", "4.pcm", "5.pcm"});
+    DrivenMainWindow d;
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+    bool blocked = true;
+    BatchProgress::Observe([&](QWidget*, std::size_t done) {
+      if (done != 1) return;
+      // A modal dialog would have the window system's close of the window dropped.
+      blocked = QGuiApplication::modalWindow() != nullptr;
+      d.window.windowHandle()->close();  // as the window's close box does
+    });
+    MessageBoxAnswerer answerer;
+    QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+    QTRY_COMPARE(answerer.seen.count, 1);
+    QVERIFY(!blocked);
+    QCOMPARE(OutNames(), (QStringList{"1.wav", "2.wav"}));
+    QCOMPARE(answerer.seen.text,
+             QStringLiteral("2 converted, 0 failed\nStopped: 3 files not converted."));
+    QTRY_VERIFY(!d.window.isVisible());
+  }
+
+  // Ten thousand small files are not ten thousand repaints: after the first, the progress
+  // shows at most 20 times a second (here, with a clock that stands still, never), and once
+  // more before the summary.
+  void theProgressIsShownSparinglyAndLastBeforeTheSummary() {
+    BatchProgress::SetClock([] { return std::chrono::steady_clock::time_point{}; });
+    const QStringList names = {"1.pcm", "2.pcm", "3.pcm", "4.pcm", "5.pcm"};
+    WriteInputs(names);
+    DrivenMainWindow d;
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+    PaintedProgress painted;
+    bool percentShown = true;
+    // dlg_file, last shown on the output folder, would refresh its list for each file written.
+    auto* listing = d.window.findChild<QFileDialog*>("dlg_file")->findChild<QFileSystemModel*>();
+    bool watched = true;
+    BatchProgress::Observe([&](QWidget* progress, std::size_t) {
+      percentShown = progress->findChild<QProgressBar*>()->isTextVisible();
+      watched = !listing->testOption(QFileSystemModel::DontWatchForChanges);
+    });
+    MessageBoxAnswerer answerer;
+    QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+    QTRY_COMPARE(answerer.seen.count, 1);
+    QCOMPARE(painted.texts,
+             (QStringList{"1 of 5\n" + Native(In("1.pcm")), "5 of 5\n" + Native(In("5.pcm"))}));
+    QVERIFY(!percentShown);  // the "n of N" line says it
+    QVERIFY(!watched);
+    QVERIFY(!listing->testOption(QFileSystemModel::DontWatchForChanges));  // shown, it follows
+    QCOMPARE(answerer.seen.text, QStringLiteral("5 converted, 0 failed"));
+  }
+
+  void theSummaryListsTheFirstTenFailuresAndCountsTheRest() {
+    // Twelve outputs taken by folders; one name reads like a tag.
+    QStringList names;
+    for (int i = 10; i < 22; ++i) names << QStringLiteral("0%1.PCM").arg(i);
+    names[0] = "<b>10.PCM";
+    WriteInputs(names);
+    for (const QString& name : names) {
+      QVERIFY(QDir().mkpath(Out(QString(name).replace(".PCM", ".wav"))));
+    }
+    DrivenMainWindow d;
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+    MessageBoxAnswerer answerer;
+    d.window.OpenPaths({dir_.filePath("in").toStdString()});
+    QCOMPARE(answerer.seen.count, 1);
+    QStringList lines;
+    for (const QString& name : names) {
+      lines << Native(Out(QString(name).replace(".PCM", ".wav"))) + ": File access denied.";
+    }
+    lines.sort();  // the run goes by name
+    QCOMPARE(answerer.seen.text,
+             "0 converted, 12 failed\n\n" + lines.mid(0, 10).join('\n') + "\n(2 more)");
+    QCOMPARE(answerer.seen.format, Qt::PlainText);
+    QCOMPARE(answerer.seen.details, lines.join('\n'));
+    QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
   }
 
   void commandLine_data() {
@@ -312,7 +429,7 @@ class BatchWindowTest : public QObject, private TestFolders {
     // Relative names, as a shell gives them, are the start folder's, though asking for the
     // output folder moves the current one.
     QDir::setCurrent(dir_.filePath("in"));
-    d.answers = {Out("any")};
+    d.answers = {dir_.filePath("out")};
     d.window.OpenPaths({"001.PCM", "./002.PCM"});
     QCOMPARE(answerer.seen.count, 1);
     QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));

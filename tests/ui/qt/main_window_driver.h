@@ -41,12 +41,16 @@ struct TestFolders {
   QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
 };
 
-// The main window, shown, with a file dialog that answers with the next path of `answers` (an
-// empty one cancels) and notes what it showed each time it opened.
+// The main window, shown, with file dialogs that answer with the next path of `answers` (an
+// empty one cancels) and note what they showed each time one opened: the path it started on,
+// its title and its mode.
 struct DrivenMainWindow {
   explicit DrivenMainWindow(double dpi = 96) : window(nullptr, dpi) {
     window.SetDialogRunner([this](QFileDialog& dialog) {
       shown << dialog.selectedFiles().value(0);
+      titles << dialog.windowTitle();
+      foldersOnly << (dialog.fileMode() == QFileDialog::Directory &&
+                      dialog.testOption(QFileDialog::ShowDirsOnly));
       const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
       if (answer.isEmpty()) return int(QDialog::Rejected);
       dialog.selectFile(answer);
@@ -63,5 +67,6 @@ struct DrivenMainWindow {
   void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
 
   Tfrm_Main window;
-  QStringList answers, shown;
+  QStringList answers, shown, titles;
+  QList<bool> foldersOnly;
 };

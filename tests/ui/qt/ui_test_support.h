@@ -48,6 +48,7 @@ class MessageBoxAnswerer {
   struct Seen {
     QString title, text, informative, details;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
     bool cursorBusy = false;
     int width = 0;
     int count = 0;
@@ -62,6 +63,7 @@ class MessageBoxAnswerer {
           seen.informative = box->informativeText();
           seen.details = box->detailedText();
           seen.icon = box->icon();
+          seen.format = box->textFormat();
           seen.cursorBusy = QApplication::overrideCursor() != nullptr;
           seen.width = box->width();
           ++seen.count;

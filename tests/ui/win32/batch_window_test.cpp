@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 
 #include "ui/win32/batch_progress.h"
@@ -8,7 +9,23 @@ namespace {
 
 class BatchWindowTest : public MainWindowTest {
  protected:
-  ~BatchWindowTest() override { win32::TBatchProgress::Observe(nullptr); }
+  // A clock that has moved on by a second each time it is read: every state of a run is shown.
+  BatchWindowTest() {
+    win32::TBatchProgress::SetClock([t = std::chrono::steady_clock::time_point{}]() mutable {
+      return t += std::chrono::seconds(1);
+    });
+  }
+  ~BatchWindowTest() override {
+    win32::TBatchProgress::Observe(nullptr);
+    win32::TBatchProgress::SetClock(nullptr);
+  }
+
+  // The "n of N" line of the progress dialog.
+  static std::string Count(HWND dialog) {
+    wchar_t count[32] = {};
+    ::GetWindowTextW(::GetDlgItem(dialog, 100), count, 32);
+    return Utf8FromWide(count);
+  }
 
   void Drop(const std::vector<std::string>& paths) {
     ::PostMessageW(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
@@ -102,15 +119,20 @@ TEST_F(BatchWindowTest, TheSummaryListsTheFirstTenFailuresAndCountsTheRest) {
 TEST_F(BatchWindowTest, WithNoOutputFolderTheFolderIsAskedForFirst) {
   const TempDir cd, out;
   const std::vector<Bytes> files = MakeCd(cd, 2);
-  Answer(std::nullopt);
+  AnswerFolder(std::nullopt);
   Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
-  EXPECT_EQ(calls_.size(), 1u);
+  // In the folder chooser, not dlg_file: an empty folder shows, and no file name is made up.
+  EXPECT_TRUE(calls_.empty());
+  ASSERT_EQ(folderOptions_.size(), 1u);
+  EXPECT_TRUE(folderOptions_[0] & FOS_PICKFOLDERS);
+  EXPECT_TRUE(folderOptions_[0] & FOS_FORCEFILESYSTEM);
   EXPECT_TRUE(boxes_.empty()) << "a cancel there converts nothing";
   EXPECT_EQ(Listing(cd.path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
   EXPECT_EQ(Text(ids::dfOutput), "");
 
-  Answer(WideFromUtf8(PathIn(out, "any")));
+  AnswerFolder(out.path().wstring());
   Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
+  EXPECT_EQ(folderOptions_.size(), 2u);
   EXPECT_EQ(Text(ids::dfOutput), FolderOf(out));
   EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav"}));
   ASSERT_EQ(boxes_.size(), 1u);
@@ -136,9 +158,7 @@ TEST_F(BatchWindowTest, CancelEscapeAndCloseStopAfterTheFileBeingConverted) {
     boxes_.clear();
     std::vector<std::string> shown;
     win32::TBatchProgress::Observe([&](HWND dialog, std::size_t done) {
-      wchar_t count[32] = {};
-      ::GetWindowTextW(::GetDlgItem(dialog, 100), count, 32);
-      shown.push_back(Utf8FromWide(count));
+      shown.push_back(Count(dialog));
       // The main window takes no input while the run lasts.
       EXPECT_FALSE(::IsWindowEnabled(hwnd_));
       if (done == 2) stop(dialog);
@@ -153,6 +173,70 @@ TEST_F(BatchWindowTest, CancelEscapeAndCloseStopAfterTheFileBeingConverted) {
     EXPECT_TRUE(::IsWindowEnabled(hwnd_));
     EXPECT_FALSE(window_.Closed());
   }
+}
+
+// Ten thousand small files are not ten thousand repaints: after the first, the progress shows
+// at most 20 times a second (here, with a clock that stands still, never), and once more
+// before the summary.
+TEST_F(BatchWindowTest, TheProgressIsShownSparinglyAndLastBeforeTheSummary) {
+  win32::TBatchProgress::SetClock([] { return std::chrono::steady_clock::time_point{}; });
+  const TempDir cd, out;
+  MakeCd(cd, 5);
+  ChooseOutput(PathIn(out, "x"));
+  std::vector<std::string> shown;
+  win32::TBatchProgress::Observe([&](HWND dialog, std::size_t) {
+    shown.push_back(Count(dialog));
+    EXPECT_TRUE(::IsWindowVisible(dialog));
+    EXPECT_TRUE(boxes_.empty()) << "shown after the summary";
+  });
+  Drop({FolderOf(cd)});
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 of 5", "5 of 5"}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "5 converted, 0 failed");
+}
+
+// What the system's chooser showed: found from its own message loop by a timer, which notes its
+// caption and cancels it.
+struct ShownChooser {
+  static inline HWND main = nullptr;
+  static inline std::wstring caption;
+  static inline int attempts = 0;
+
+  static BOOL CALLBACK Found(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (window == main || !::IsWindowVisible(window) || std::wstring(name) != L"#32770") {
+      return TRUE;
+    }
+    wchar_t text[128] = {};
+    ::GetWindowTextW(window, text, 128);
+    caption = text;
+    ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+  }
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), Found, 0);
+    // Should it never be found, whatever is in front is cancelled rather than waited for.
+    if (++attempts > 100) ::PostMessageW(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+  }
+};
+
+// The system's chooser itself, as the user sees it: its caption says what it asks for, and
+// closing it converts nothing.
+TEST_F(BatchWindowTest, TheSystemsFolderChooserAsksForTheOutputFolder) {
+  win32::FolderChooser::SetRunner(nullptr);
+  const TempDir cd;
+  MakeCd(cd, 2);
+  ShownChooser::main = hwnd_;
+  ShownChooser::caption.clear();
+  ShownChooser::attempts = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, ShownChooser::Look);
+  Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(ShownChooser::caption, L"Choose the folder for the converted files");
+  EXPECT_TRUE(boxes_.empty()) << "a cancel there converts nothing";
+  EXPECT_EQ(Text(ids::dfOutput), "");
+  EXPECT_EQ(Listing(cd.path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
 }
 
 TEST_F(BatchWindowTest, ClosingDuringARunStopsItShowsTheSummaryThenCloses) {

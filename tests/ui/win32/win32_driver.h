@@ -18,6 +18,7 @@
 #include "platform/wide.h"
 #include "test_support.h"
 #include "ui/win32/file_dialog.h"
+#include "ui/win32/folder_chooser.h"
 #include "ui/win32/frm_main.h"
 #include "ui/win32/reports.h"
 
@@ -39,8 +40,8 @@ struct DialogCall {
   DWORD flags;
 };
 
-// Drives a real main window, made and shown, with the file dialog and the message boxes
-// answered here instead of by a user.
+// Drives a real main window, made and shown, with the file dialog, the folder chooser and the
+// message boxes answered here instead of by a user.
 class MainWindowTest : public ::testing::Test {
  protected:
   explicit MainWindowTest(int dpi = 96) : window_(dpi) {
@@ -64,6 +65,16 @@ class MainWindowTest : public ::testing::Test {
       ofn.lpstrFile[answer.size()] = L'\0';
       return TRUE;
     });
+    win32::FolderChooser::SetRunner(
+        [this](IFileOpenDialog& dialog, HWND) -> std::optional<std::wstring> {
+          FILEOPENDIALOGOPTIONS options = 0;
+          dialog.GetOptions(&options);
+          folderOptions_.push_back(options);
+          if (folderAnswers_.empty()) return std::nullopt;
+          const std::optional<std::wstring> answer = folderAnswers_.front();
+          folderAnswers_.erase(folderAnswers_.begin());
+          return answer;
+        });
     hwnd_ = window_.Create(nullptr);
     ::ShowWindow(hwnd_, SW_SHOW);
     Pump();
@@ -71,6 +82,7 @@ class MainWindowTest : public ::testing::Test {
   ~MainWindowTest() override {
     win32::SetMessageBoxRunner(nullptr);
     win32::TOpenDialog::SetRunner(nullptr);
+    win32::FolderChooser::SetRunner(nullptr);
   }
 
   static std::size_t FilterLength(const wchar_t* filter) {
@@ -118,6 +130,10 @@ class MainWindowTest : public ::testing::Test {
     Answer(WideFromUtf8(path));
     Click(ids::btnInput);
   }
+  // Chooses folder in the next folder chooser (nothing: cancels it).
+  void AnswerFolder(std::optional<std::wstring> folder) {
+    folderAnswers_.push_back(std::move(folder));
+  }
   void ChooseOutput(const std::string& anyFileInFolder) {
     Answer(WideFromUtf8(anyFileInFolder));
     Click(ids::btnOutput);
@@ -149,6 +165,9 @@ class MainWindowTest : public ::testing::Test {
   std::vector<ShownBox> boxes_;
   std::vector<DialogCall> calls_;
   std::vector<std::optional<std::wstring>> answers_;
+  // The options of each folder chooser shown, and its answers.
+  std::vector<FILEOPENDIALOGOPTIONS> folderOptions_;
+  std::vector<std::optional<std::wstring>> folderAnswers_;
 };
 
 // A drop as Explorer makes it: a DROPFILES block with the names in UTF-16, each ended by a

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "batch/batch.h"
+
+// The box that ends a batch run from the window, the same in every front-end.
+namespace pcm::ui {
+
+// A box is no place for a thousand lines: it lists this many failures and counts the rest.
+inline constexpr std::size_t kListedFailures = 10;
+
+// "N converted, N failed", what a stop left undone, then after a blank line the first
+// failures, one "PATH: message." line each, and "(N more)".
+std::string SummaryText(const batch::BatchTotals& totals, const std::vector<std::string>& failures);
+
+}  // namespace pcm::ui
