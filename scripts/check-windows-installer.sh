@@ -82,7 +82,8 @@ run "$setup_exe" /S '/D=C:\pcmtest' || fail "the installer failed (status $?)"
 dir=$c/pcmtest
 expect_files "$dir" "${installed[@]}"
 cmp -s "$dir/LICENSE.txt" <(sed 's/$/\r/' LICENSE) || fail "LICENSE.txt is not LICENSE with CRLF"
-cmp -s "$dir/README.txt" <(sed 's/$/\r/' README.md) || fail "README.txt is not README.md with CRLF"
+cmp "$dir/README.txt" packaging/windows/README.txt ||
+  fail "README.txt is not packaging/windows/README.txt"
 [ -f "$shortcut" ] || fail "no Start menu shortcut: $shortcut"
 strings -a "$shortcut" | grep -qiF 'C:\pcmtest\pcmconvert.exe' ||
   fail "the Start menu shortcut does not lead to C:\\pcmtest\\pcmconvert.exe"
