@@ -1,7 +1,8 @@
 # Debian's hardening flags (fortify, stack protector, relro, now, PIE) for native release builds,
-# taken from dpkg-buildflags so that they follow what Debian's own packages get. The release
-# build keeps its -O3 (the decode is vectorised only there) and adds no -g: the package is
-# stripped. Never for the Windows cross builds or the sanitised Debug build.
+# taken from dpkg-buildflags so that they follow what Debian's own packages get, and on x86-64
+# control-flow protection. The release build keeps its -O3 (the decode is vectorised only there)
+# and adds no -g: the package is stripped. Never for the Windows cross builds or the sanitised
+# Debug build.
 include(CMakeDependentOption)
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 cmake_dependent_option(PCM_HARDENING "Build with Debian's hardening flags" ON
@@ -25,6 +26,13 @@ if(PCM_HARDENING)
   pcm_buildflags(cppflags CPPFLAGS)
   pcm_buildflags(cxxflags CXXFLAGS)
   pcm_buildflags(ldflags LDFLAGS)
+  # Indirect branch tracking and shadow stacks (IBT, SHSTK) in each of our objects, which Debian
+  # 12's dpkg-buildflags does not give yet. The programs do not carry the note, as the linker
+  # keeps it only when every object has it and Debian's C start files do not; forcing it with
+  # -z ibt -z shstk would claim a protection that their start-up code lacks.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    list(APPEND cxxflags -fcf-protection=full)
+  endif()
   add_compile_options(${cppflags} ${cxxflags})
   add_link_options(${ldflags})
 

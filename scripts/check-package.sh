@@ -52,6 +52,32 @@ keeps_running 3 env QT_QPA_PLATFORM=offscreen "$unpacked/usr/bin/pcmconvert"
 hardening-check --nocfprotection "$unpacked/usr/bin/pcmconvert" "$unpacked/usr/bin/pcm2wav" ||
   fail "the programs are not built hardened"
 
+# Our own code has it all the same: every object of the release tree that the package is made
+# from. The check must refuse an object that lacks either half, or was built without the flag.
+if [ "$(uname -m)" = x86_64 ]; then
+  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-release/CMakeCache.txt)
+  [ -x "$cxx" ] || fail "build-release/CMakeCache.txt names no C++ compiler"
+  probe=$unpacked/probe
+  echo 'int Call(int (*f)()) { return f(); }' >"$probe.cpp"
+  while read -r verdict flags; do
+    read -ra flag_list <<<"$flags"
+    "$cxx" -O2 "${flag_list[@]}" -c "$probe.cpp" -o "$probe.o"
+    status=0
+    bash scripts/check-cf-protection.sh "$probe.o" >/dev/null 2>&1 || status=$?
+    [ "$verdict" = pass ] && [ "$status" -eq 0 ] && continue
+    [ "$verdict" = fail ] && [ "$status" -eq 1 ] && continue
+    fail "check-cf-protection.sh gives status $status on an object built with '$flags'"
+  done <<'END'
+pass  -fcf-protection
+pass  -fcf-protection=full
+fail
+fail  -fcf-protection=none
+fail  -fcf-protection=branch
+fail  -fcf-protection=return
+END
+  bash scripts/check-cf-protection.sh build-release
+fi
+
 desktop="$unpacked/usr/share/applications/pcmconvert.desktop"
 # Hints too: the validator exits 0 on them, so any output at all fails.
 report=$(desktop-file-validate "$desktop" 2>&1 || echo "(status $?)")

@@ -6,8 +6,11 @@
 #     Add/Remove Programs entry; the installed pcm2wav.exe writes the same bytes as the Linux
 #     PCM2WAV (default build-release/cli/pcm2wav); then the uninstaller run in place (_?=) leaves
 #     only itself and a file of the user's, and removes the shortcut and the entry;
-#   - into the default folder, which must be the 64-bit Program Files, then removed by the
-#     entry's QuietUninstallString, as Windows would run it: nothing of it is left.
+#   - into the default folder, which must be the 64-bit Program Files, then into another folder:
+#     the second replaces the first, keeping only a file of the user's there; the first folder's
+#     uninstaller, put back, leaves the second's entry and shortcut alone; a third installation
+#     replaces one that the 32-bit registry view lists; the last is removed by the entry's
+#     QuietUninstallString, as Windows would run it: nothing of it is left.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: $me SETUP_EXE [PCM2WAV]" >&2; exit 2; }
@@ -45,6 +48,15 @@ run() {
   return "$status"
 }
 
+# run_to_folder PROGRAM ARG... OPTION: run with a last OPTION that NSIS reads to the end of the
+# command line, unquoted (/D=FOLDER, _?=FOLDER). Wine quotes an argument that holds a blank, and
+# NSIS would take the quotes for part of the folder, so OPTION goes as its words.
+run_to_folder() {
+  local words
+  read -ra words <<<"${!#}"
+  run "${@:1:$#-1}" "${words[@]}"
+}
+
 # reg_value NAME: the value NAME of the uninstall entry; fails if there is none.
 reg_value() {
   local out
@@ -69,12 +81,32 @@ expect_files() {
   [ "$got" = "$wanted" ] || fail "$dir holds"$'\n'"$got"$'\n'"instead of"$'\n'"$wanted"
 }
 
-# expect_uninstalled: fails if the shortcut or the uninstall entry is still there.
+# has_entry VIEW: whether the 32- or 64-bit registry view holds an uninstall entry.
+has_entry() { wine reg query "$key" "/reg:$1" >/dev/null 2>&1; }
+
+# expect_installed WINDIR: fails unless the one uninstall entry, in the 64-bit view, and the
+# Start menu shortcut are those of an installation in the Windows folder WINDIR.
+expect_installed() {
+  local windir=$1
+  [ -f "$shortcut" ] || fail "no Start menu shortcut: $shortcut"
+  strings -a "$shortcut" | grep -qiF "$windir\pcmconvert.exe" ||
+    fail "the Start menu shortcut does not lead to $windir\pcmconvert.exe"
+  expect_value DisplayName "Pembrix PCM to WAV Converter"
+  expect_value DisplayVersion "$version"
+  expect_value InstallLocation "$windir"
+  expect_value UninstallString "\"$windir\uninstall.exe\""
+  expect_value QuietUninstallString "\"$windir\uninstall.exe\" /S"
+  expect_value DisplayIcon "$windir\pcmconvert.exe,0"
+  ! has_entry 32 || fail "the 32-bit registry view holds a second uninstall entry"
+}
+
+# expect_uninstalled: fails if the shortcut or the uninstall entry, in either view, is still there.
 expect_uninstalled() {
   [ ! -e "$shortcut" ] || fail "the uninstaller left the Start menu shortcut"
-  if wine reg query "$key" >/dev/null 2>&1; then
-    fail "the uninstaller left the registry key $key"
-  fi
+  local view
+  for view in 32 64; do
+    ! has_entry "$view" || fail "the uninstaller left the registry key $key ($view-bit view)"
+  done
 }
 
 echo "$me: silent installation into C:\\pcmtest"
@@ -82,15 +114,9 @@ run "$setup_exe" /S '/D=C:\pcmtest' || fail "the installer failed (status $?)"
 dir=$c/pcmtest
 expect_files "$dir" "${installed[@]}"
 cmp -s "$dir/LICENSE.txt" <(sed 's/$/\r/' LICENSE) || fail "LICENSE.txt is not LICENSE with CRLF"
-cmp -s "$dir/README.txt" <(sed 's/$/\r/' README.md) || fail "README.txt is not README.md with CRLF"
-[ -f "$shortcut" ] || fail "no Start menu shortcut: $shortcut"
-strings -a "$shortcut" | grep -qiF 'C:\pcmtest\pcmconvert.exe' ||
-  fail "the Start menu shortcut does not lead to C:\\pcmtest\\pcmconvert.exe"
-expect_value DisplayName "Pembrix PCM to WAV Converter"
-expect_value DisplayVersion "$version"
-expect_value UninstallString '"C:\pcmtest\uninstall.exe"'
-expect_value QuietUninstallString '"C:\pcmtest\uninstall.exe" /S'
-expect_value DisplayIcon 'C:\pcmtest\pcmconvert.exe,0'
+cmp "$dir/README.txt" packaging/windows/README.txt ||
+  fail "README.txt is not packaging/windows/README.txt"
+expect_installed 'C:\pcmtest'
 
 echo "$me: the installed pcm2wav.exe against $linux_pcm2wav"
 # Every sample byte with a varying first byte of each pair, and an odd byte at the end.
@@ -126,15 +152,49 @@ expect_files "$dir" uninstall.exe notes.txt
 expect_uninstalled
 rm -rf "$dir"
 
-echo "$me: silent installation into the default folder, removed as Windows removes it"
+echo "$me: silent installation into the default folder, then into another one"
 run "$setup_exe" /S || fail "the installer failed (status $?)"
-dir="$c/Program Files/pcmconvert"
-[ -d "$dir" ] || fail "the installer did not install into the 64-bit Program Files"
-expect_files "$dir" "${installed[@]}"
+first="$c/Program Files/pcmconvert"
+[ -d "$first" ] || fail "the installer did not install into the 64-bit Program Files"
+expect_files "$first" "${installed[@]}"
+expect_installed 'C:\Program Files\pcmconvert'
+echo "mine" >"$first/notes.txt"
+cp "$first/uninstall.exe" "$work/first-uninstall.exe"
+run_to_folder "$setup_exe" /S '/D=C:\Program Files\Other' || fail "the installer failed (status $?)"
+second="$c/Program Files/Other"
+expect_files "$second" "${installed[@]}"
+# The earlier copy is uninstalled first: only the user's file is left of it.
+expect_files "$first" notes.txt
+[ "$(cat "$first/notes.txt")" = mine ] ||
+  fail "the second installation changed the user's notes.txt"
+expect_installed 'C:\Program Files\Other'
+
+echo "$me: the first folder's uninstaller, put back, leaves the second installation alone"
+cp "$work/first-uninstall.exe" "$first/uninstall.exe"
+run_to_folder "$first/uninstall.exe" /S '_?=C:\Program Files\pcmconvert' ||
+  fail "the uninstaller failed (status $?)"
+expect_files "$first" notes.txt uninstall.exe
+run "$first/uninstall.exe" /S || fail "the uninstaller failed (status $?)"
+expect_files "$first" notes.txt
+expect_files "$second" "${installed[@]}"
+expect_installed 'C:\Program Files\Other'
+
+echo "$me: an installation that the 32-bit registry view lists is replaced too"
+# The 32-bit installer, which this kernel cannot run, writes its entry there.
+{ wine reg export "$key" 'C:\entry.reg' /reg:64 && wine reg delete "$key" /f /reg:64 &&
+  wine reg import 'C:\entry.reg' /reg:32; } >/dev/null 2>&1 || fail "the entry could not be moved"
+{ has_entry 32 && ! has_entry 64; } || fail "the entry did not move to the 32-bit view"
+run "$setup_exe" /S || fail "the installer failed (status $?)"
+[ ! -e "$second" ] || fail "the copy that the 32-bit view listed is left: $(ls -A "$second")"
+expect_files "$first" notes.txt "${installed[@]}"
+expect_installed 'C:\Program Files\pcmconvert'
+
+echo "$me: the last installation removed as Windows removes it"
+rm "$first/notes.txt"
 quiet=$(reg_value QuietUninstallString) || fail "the uninstall entry has no QuietUninstallString"
 [[ $quiet =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "QuietUninstallString is not '\"PROGRAM\" ARGS': $quiet"
 read -ra args <<<"${BASH_REMATCH[2]}"
 run "${BASH_REMATCH[1]}" "${args[@]}" || fail "the uninstaller failed (status $?)"
-[ ! -e "$dir" ] || fail "the uninstaller left $dir: $(ls -A "$dir")"
+[ ! -e "$first" ] || fail "the uninstaller left $first: $(ls -A "$first")"
 expect_uninstalled
 echo "$me: the installer and its uninstaller work"

@@ -17,6 +17,12 @@ out=build-windows-package
 # unless SOURCE_DATE_EPOCH is given, so that the same sources give the same zips.
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 copyright=$(grep -m1 '^Copyright ' LICENSE) || fail "LICENSE has no copyright line"
+# The users' README, not the developers': it is shipped byte for byte, so its lines must already
+# end as Windows ends them.
+readme=packaging/windows/README.txt
+if grep -qv $'\r$' "$readme" || [ -n "$(tail -c 1 "$readme")" ]; then
+  fail "$readme: every line must end in CR LF"
+fi
 
 # resource_value EXE KEY: a string of EXE's version resource, such as FileVersion.
 resource_value() {
@@ -69,7 +75,7 @@ pack() {
     check_resources "$exe" "$version"
   done
   bash scripts/check-windows-imports.sh "$stage"/*.exe >&2
-  text_file README.md "$stage/README.txt"
+  cp "$readme" "$stage/README.txt"
   text_file LICENSE "$stage/LICENSE.txt"
   chmod 0755 "$stage" "$stage"/*.exe
   chmod 0644 "$stage"/*.txt

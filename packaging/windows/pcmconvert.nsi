@@ -23,6 +23,7 @@ Unicode true
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include x64.nsh
 
 !define PRODUCT "Pembrix PCM to WAV Converter"
 !define PUBLISHER "pcmconvert maintainers"
@@ -81,7 +82,61 @@ Function un.onInit
   SetShellVarContext all
 FunctionEnd
 
+; Both builds are one program with one entry, which either may have written in its own registry
+; view: PCM_IN_EACH_VIEW runs MACRO once in the 32-bit view and, on 64-bit Windows, once in the
+; 64-bit one, then goes back to the build's own view.
+!macro PCM_IN_EACH_VIEW macro
+  SetRegView 32
+  !insertmacro ${macro}
+  !if "${ARCH}" == "win64"
+    SetRegView 64
+    !insertmacro ${macro}
+  !else
+    ${If} ${IsWow64}
+      SetRegView 64
+      !insertmacro ${macro}
+    ${EndIf}
+  !endif
+  SetRegView default
+!macroend
+
+; An earlier copy in another folder is removed by its own uninstaller, silently and in place
+; (_?=, so that ExecWait waits for the uninstaller itself rather than for the starter of its copy
+; in TEMP). It keeps the user's files there; its uninstall.exe, which cannot remove itself in
+; place, goes here. The entry it leaves, if any (its uninstaller was missing), is stale: this
+; installation writes its own.
+!macro PCM_REMOVE_EARLIER_COPY
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $0 != $INSTDIR
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    DetailPrint "Removing the earlier installation in $0"
+    ClearErrors
+    ExecWait '"$0\uninstall.exe" /S _?=$0' $1
+    ${If} ${Errors}
+    ${OrIf} $1 != 0
+      MessageBox MB_ICONSTOP|MB_OK "The earlier installation in $0 could not be removed." /SD IDOK
+      Abort
+    ${EndIf}
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+  ${EndIf}
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+!macroend
+
+; The entry and the shortcut belong to the copy that the entry names: an uninstaller of another
+; copy (one left behind, or copied elsewhere) must not take them from it.
+!macro PCM_FORGET_OWN_ENTRY
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    StrCpy $1 own
+  ${EndIf}
+!macroend
+
 Section "Install"
+  ; The folder chosen now (or with /D) wins: an earlier copy elsewhere would be orphaned.
+  !insertmacro PCM_IN_EACH_VIEW PCM_REMOVE_EARLIER_COPY
   SetOutPath "$INSTDIR"
   !insertmacro PCM_EACH_FILE PCM_INSTALL_FILE
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -117,6 +172,9 @@ Section "Uninstall"
   ; Not /r: the folder may be one the user chose that holds files of theirs; it goes only if
   ; nothing else is left in it.
   RMDir "$INSTDIR"
-  Delete "${SHORTCUT}"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  StrCpy $1 ""
+  !insertmacro PCM_IN_EACH_VIEW PCM_FORGET_OWN_ENTRY
+  ${If} $1 == own
+    Delete "${SHORTCUT}"
+  ${EndIf}
 SectionEnd
