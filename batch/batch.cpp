@@ -90,23 +90,16 @@ struct Written {
 // what the run has written there.
 class FoldedNames {
  public:
-  FoldedNames(const std::string& folder, const std::vector<std::string>& inputs, bool dryRun)
-      : folds_(!inputs.empty() && FolderFoldsCase(folder, !dryRun)) {
+  // A dry run asks as the real run does: its own empty file, made and removed at once, where
+  // nothing else tells; else the two could answer differently for an empty folder.
+  FoldedNames(const std::string& folder, const std::vector<std::string>& inputs)
+      : folds_(!inputs.empty() && FolderFoldsCase(folder, true)) {
     if (!folds_) return;
-    const std::string self = folder.empty() ? "." : folder;
-    const auto id = IdentityOf(self);
-    const std::string key = FoldedFolder(self);
     std::unordered_map<std::string, bool> inside;  // by each input folder as given
     for (const std::string& input : inputs) {
-      const std::string from = ExtractFilePath(input);
-      auto [known, added] = inside.try_emplace(from, false);
-      if (added) {
-        // The same folder by identity, or by another spelling of its path on the same volume.
-        const auto other = IdentityOf(from.empty() ? "." : from);
-        known->second =
-            other && id &&
-            (*other == *id || (other->volume == id->volume && FoldedFolder(from) == key));
-      }
+      auto [known, added] = inside.try_emplace(ExtractFilePath(input), false);
+      // The same folder by identity, or by another spelling of its path or a link to it.
+      if (added) known->second = SameFolderFolded(known->first, folder);
       if (known->second) inputs_.insert(Key(input));
     }
   }
@@ -119,13 +112,6 @@ class FoldedNames {
 
  private:
   static std::string Key(const std::string& path) { return CaseFolded(OpenedFileName(path)); }
-  static std::string FoldedFolder(const std::string& folder) {
-    std::error_code ec;
-    fs::path path =
-        fs::absolute(PathFromUtf8(folder.empty() ? "." : folder), ec).lexically_normal();
-    if (!path.has_filename()) path = path.parent_path();
-    return CaseFolded(Utf8FromPath(path));
-  }
 
   bool folds_;
   std::unordered_set<std::string> inputs_, written_;
@@ -156,7 +142,7 @@ void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& option
   for (const std::string& input : inputs) {
     if (const auto id = IdentityOf(input)) inputIds.insert(*id);
   }
-  FoldedNames folded(options.OutputFolder, inputs, options.DryRun);
+  FoldedNames folded(options.OutputFolder, inputs);
   ConversionBuffers buffers;  // once for the run, not once per file
   // What killed runs left in the output folder: once, before this run adds its own.
   if (!options.DryRun && !inputs.empty()) RemoveLeftoverTemporaryFiles(options.OutputFolder);

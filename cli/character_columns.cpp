@@ -20,9 +20,17 @@ constexpr Range kCombining[] = {
     {0xFE20, 0xFE2F},  // half marks
 };
 
-// East Asian Wide and Fullwidth, by block, with the emoji blocks that terminals show wide.
+// East Asian Wide and Fullwidth, by block, with the symbols and emoji that terminals show wide;
+// whole blocks where only some of theirs are, since counting one too wide only elides early.
 constexpr Range kWide[] = {
     {0x1100, 0x115F},    // Hangul Jamo leading consonants
+    {0x231A, 0x231B},    // watch, hourglass
+    {0x2329, 0x232A},    // angle brackets
+    {0x23E9, 0x23F3},    // media symbols, alarm clock
+    {0x25FD, 0x25FE},    // medium small squares
+    {0x2600, 0x27BF},    // miscellaneous symbols, dingbats
+    {0x2B1B, 0x2B1C},    // large squares
+    {0x2B50, 0x2B55},    // star, circle
     {0x2E80, 0x303E},    // CJK radicals, Kangxi radicals, CJK symbols and punctuation
     {0x3041, 0x33FF},    // kana, Bopomofo, Hangul compatibility Jamo, enclosed CJK, ...
     {0x3400, 0x4DBF},    // CJK extension A
@@ -35,8 +43,9 @@ constexpr Range kWide[] = {
     {0xFE30, 0xFE6F},    // CJK compatibility forms, small form variants
     {0xFF00, 0xFF60},    // fullwidth forms
     {0xFFE0, 0xFFE6},    // fullwidth signs
-    {0x1F300, 0x1F64F},  // pictographs, emoticons
-    {0x1F900, 0x1F9FF},  // supplemental pictographs
+    {0x16FE0, 0x18CFF},  // Tangut, Khitan and their symbols
+    {0x1AFF0, 0x1B2FF},  // kana supplements, Nushu
+    {0x1F000, 0x1FAFF},  // game tiles, enclosed forms, pictographs, emoticons, transport, ...
     {0x20000, 0x2FFFD},  // CJK extensions B to F
     {0x30000, 0x3FFFD},  // CJK extension G on
 };

@@ -59,9 +59,8 @@ namespace {
 bool NamesInputInAnotherCase(const std::string& input, const std::string& output) {
   const std::string in = OpenedFileName(input), out = ExtractFileName(output);
   if (in == out || CaseFolded(in) != CaseFolded(out)) return false;
-  const std::string inFolder = ExtractFilePath(input), outFolder = ExtractFilePath(output);
-  const auto folder = IdentityOf(outFolder.empty() ? "." : outFolder);
-  return folder && folder == IdentityOf(inFolder.empty() ? "." : inFolder) && NameIsTaken(output) &&
+  const std::string outFolder = ExtractFilePath(output);
+  return SameFolderFolded(ExtractFilePath(input), outFolder) && NameIsTaken(output) &&
          FolderFoldsCase(outFolder, false);
 }
 

@@ -45,9 +45,18 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
 // names there are only told apart case-folded. Asks the system about a name the folder lists, or
 // else the folder's own name in its parent, creating nothing; where neither tells and mayCreate
 // is set, about an empty file of its own, made and removed at once. Where nothing tells (an empty
-// folder that takes no file, or a dry run), the answer is yes: a wrong yes fails names alike but
-// for case, a wrong no lets one output replace another.
+// folder that takes no file), the answer is yes: a wrong yes fails names alike but for case, a
+// wrong no lets one output replace another.
 bool FolderFoldsCase(const std::string& folder, bool mayCreate);
+
+// Whether two folder names reach the same folder where its names are told apart case-folded
+// alone: the same identity, or on one volume the same path once links are followed and case is
+// folded (a folder reached by another spelling of its own name, or by a link to one).
+bool SameFolderFolded(const std::string& a, const std::string& b);
+
+// The key by which SameFolderFolded compares: the folder's path with its links followed and its
+// case folded.
+std::string FoldedFolderKey(const std::string& folder);
 
 class InputFile {
  public:

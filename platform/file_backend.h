@@ -33,7 +33,7 @@ std::string CreateTempBeside(const std::string& path,
 void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing);
 
 // Makes an empty file at path, asks whether other names something too, and removes the file
-// again, on every way out; nothing when path cannot be made.
+// again, on every way out; nothing when path cannot be made, or was removed meanwhile.
 std::optional<bool> OwnFileAnswersTo(const std::string& path, const std::string& other);
 
 // The backend's part of giving up a file: close a handle, remove a temporary file by name.

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "case_fold.h"
 #include "file.h"
 #include "file_backend.h"
 #include "fs_path.h"
@@ -137,6 +138,23 @@ std::optional<bool> ParentAnswersToSwappedName(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string FoldedFolderKey(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Links followed, so that a link to another spelling of the folder is that folder too.
+  fs::path path = fs::weakly_canonical(PathFromUtf8(folder.empty() ? "." : folder), ec);
+  if (ec) path = fs::absolute(PathFromUtf8(folder.empty() ? "." : folder), ec).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  return CaseFolded(Utf8FromPath(path));
+}
+
+bool SameFolderFolded(const std::string& a, const std::string& b) {
+  const auto one = IdentityOf(a.empty() ? "." : a), other = IdentityOf(b.empty() ? "." : b);
+  if (!one || !other) return false;
+  return *one == *other ||
+         (one->volume == other->volume && FoldedFolderKey(a) == FoldedFolderKey(b));
+}
 
 bool FolderFoldsCase(const std::string& folder, bool mayCreate) {
   if (const auto answer = AnswersToSwappedName(folder, NamesIn(folder))) return *answer;

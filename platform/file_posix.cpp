@@ -382,9 +382,15 @@ std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std
   const SignalsHeld held;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::nullopt;
-  ::close(fd);
+  // Held locked and open until it is gone: it has a temporary file's name, and another run's
+  // clean-up must not take it for a dead run's and remove it while it is asked about.
+  LockWhole(fd);
   const bool answers = NameIsTaken(other);
-  ::unlink(path.c_str());
+  // Gone already where a clean-up took it before the lock did: then the answer tells nothing.
+  const bool ours = NameIsFileOf(path, fd);
+  if (ours) ::unlink(path.c_str());
+  ::close(fd);
+  if (!ours) return std::nullopt;
   return answers;
 }
 

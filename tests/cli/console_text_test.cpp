@@ -24,6 +24,8 @@ TEST(FitToColumnsTest, ElidesTheMiddleOfTheNameByTheColumnsATerminalShows) {
       {"wide characters take two", "", "日本語日本語", 9, "日...本語"},
       {"wide characters that fit", "", "日本", 4, "日本"},
       {"an emoji takes two", "", "😀😀😀😀", 7, "😀...😀"},
+      {"so do the other emoji blocks", "", "🚀🚀🚀🚀", 7, "🚀...🚀"},
+      {"and the symbols a terminal shows wide", "", "⚡⚡⚡⚡", 7, "⚡...⚡"},
       {"an escape takes its characters and is never cut", "", "ab\033cdefghij", 10, "ab...fghij"},
       {"so is the escape of a byte that is not UTF-8", "", "\xFF\xFF\xFF", 10, "\\377..."},
       {"a control character counts as its escape", "", "a\nbcdefgh", 9, "a\\n...fgh"},

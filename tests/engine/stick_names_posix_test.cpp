@@ -11,8 +11,10 @@ namespace {
 
 // Needs FUSE: FAT and exFAT sticks, each skipped, saying why, where it cannot be mounted.
 // A user's 001.WAV converted where it lies would be replaced by its own output, 001.wav: refused
-// as the same file, by the conversion and by its check alike, and kept; a plain folder, where the
-// two names are two files, converts it.
+// as the same file, by the conversion and by its check alike, and kept, whether the output folder
+// is named as the input's, by another spelling of it (each spelling of a folder has its own
+// identity there too) or by a link to one; a plain folder, where the two names are two files,
+// converts it.
 TEST(StickNames, AnInputIsNeverReplacedByItsOutputInAnotherCase) {
   const Bytes user = MakePcm(300, 5);
   for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
@@ -22,17 +24,24 @@ TEST(StickNames, AnInputIsNeverReplacedByItsOutputInAnotherCase) {
       continue;
     }
     const FuseStick stick(format);
-    WriteBytes(stick / "001.WAV", user);
-    for (const bool check : {true, false}) {
-      ExpectInOutError(
-          [&] {
-            const TConversionRequest request{stick / "001.WAV", stick.Folder(), okWav, "16"};
-            check ? CheckConversion(request) : RunConversion(request);
-          },
-          32, "I/O error 32");
+    fs::create_directory(stick.path() / "Music");
+    const std::string input = stick / "Music/001.WAV";
+    WriteBytes(input, user);
+    const TempDir links;  // the stick has no links of its own
+    fs::create_directory_symlink(stick.path() / "MUSIC", links.path() / "link");
+    for (const std::string& folder : {stick / "Music/", stick / "MUSIC/", links / "link/"}) {
+      for (const bool check : {true, false}) {
+        SCOPED_TRACE(folder + (check ? ", checked" : ", converted"));
+        ExpectInOutError(
+            [&] {
+              const TConversionRequest request{input, folder, okWav, "16"};
+              check ? CheckConversion(request) : RunConversion(request);
+            },
+            32, "I/O error 32");
+      }
     }
-    EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"001.WAV"});
-    EXPECT_EQ(ReadBytes(stick / "001.WAV"), user);
+    EXPECT_EQ(Listing(stick.path() / "Music"), std::vector<std::string>{"001.WAV"});
+    EXPECT_EQ(ReadBytes(input), user);
   }
   const TempDir plain;
   WriteBytes(plain / "001.WAV", user);
