@@ -33,10 +33,6 @@ bool EndsInPcm(const std::string& listed) {
   return tail == ".pcm";
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
-}
-
 }  // namespace
 
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,

@@ -85,10 +85,6 @@ std::string SwappedCase(const std::string& name) {
   return swapped;
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return Utf8FromPath(PathFromUtf8(folder.empty() ? "." : folder) / PathFromUtf8(name));
-}
-
 // Whether folder answers to another spelling of one of names it lists (but not to names itself,
 // where it lists both); nothing when no name there has another spelling. A folder that cannot
 // be listed tells nothing either.

@@ -21,4 +21,8 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
 }
 #endif
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return Utf8FromPath(PathFromUtf8(folder.empty() ? "." : folder) / PathFromUtf8(name));
+}
+
 }  // namespace pcm

@@ -10,4 +10,7 @@ namespace pcm {
 std::filesystem::path PathFromUtf8(const std::string& name);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
+// The name of an entry of folder (the current folder when empty), in the same form.
+std::string InFolder(const std::string& folder, const std::string& name);
+
 }  // namespace pcm
