@@ -320,31 +320,29 @@ bool RefusesLinks(int err) {
 }
 
 // Moves the finished file from over an empty file that reserves the name to: the exclusive
-// create takes the name only where nothing has it, and the move then replaces nothing but the
-// reservation. On a failure the reservation goes again; the caller holds the signals back, and
-// the handler knows the name besides.
+// create takes the name only where nothing has it, and the move replaces the reservation, checked
+// to be still ours just before (without a move that refuses to replace, the instant between the
+// check and the move stays open). On a failure the reservation goes again; the caller holds the
+// signals back, and the handler knows the name besides.
 void MoveOverReservation(const std::string& from, const std::string& to) {
-  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  const int raw = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (raw < 0) {
     if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
     RaiseErrno(FileOp::Replace, to);
   }
+  const FdGuard fd(raw);
   reservation.store(to.c_str());
   struct Withdraw {
     ~Withdraw() { reservation.store(nullptr); }
   } withdraw;
+  // A file that another program put in the reservation's place before the move is kept.
   struct stat mine;
-  const bool known = ::fstat(fd, &mine) == 0;
-  ::close(fd);
-  // Another program that put a file of its own in the reservation's place keeps it.
-  struct stat now;
-  if (!known || ::lstat(to.c_str(), &now) != 0 || now.st_dev != mine.st_dev ||
-      now.st_ino != mine.st_ino || now.st_size != 0) {
+  if (!NameIsFileOf(to, raw) || ::fstat(raw, &mine) != 0 || mine.st_size != 0) {
     throw EInOutError(FileErrorCode::FileExists, to);
   }
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int err = errno;
-    ::unlink(to.c_str());
+    if (NameIsFileOf(to, raw)) ::unlink(to.c_str());  // only the reservation, never another's
     errno = err;
     RaiseErrno(FileOp::Replace, to);
   }
