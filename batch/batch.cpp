@@ -129,63 +129,95 @@ std::string RunConflict(const std::string& output, const IdentitySet& inputs,
 
 }  // namespace
 
-void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
-              BatchReport& report, BatchTotals& totals) {
+// The run's memory: kept between its inputs, so one input's checks see what the others did.
+struct BatchRun::State {
   // By identity, not by name, so that links and case-folding file systems cannot hide a
   // collision; in hash sets, so that a run of thousands of files checks in linear time.
   IdentitySet inputIds;
   Written written;
-  for (const std::string& input : inputs) {
-    if (const auto id = IdentityOf(input)) inputIds.insert(*id);
-  }
-  FoldedNames folded(options.OutputFolder, inputs);
+  FoldedNames folded;
   ConversionBuffers buffers;  // once for the run, not once per file
-  // What killed runs left in the output folder: once, before this run adds its own.
-  if (!options.DryRun && !inputs.empty()) RemoveLeftoverTemporaryFiles(options.OutputFolder);
+
+  State(const std::vector<std::string>& inputs, const std::string& outputFolder)
+      : inputIds(IdentitiesOf(inputs)), folded(outputFolder, inputs) {}
+
+  static IdentitySet IdentitiesOf(const std::vector<std::string>& inputs) {
+    IdentitySet ids;
+    for (const std::string& input : inputs) {
+      if (const auto id = IdentityOf(input)) ids.insert(*id);
+    }
+    return ids;
+  }
+};
+
+BatchRun::BatchRun(std::vector<std::string> inputs, BatchOptions options)
+    : inputs_(std::move(inputs)), options_(std::move(options)) {
+  state_ = std::make_unique<State>(inputs_, options_.OutputFolder);
+  if (!options_.DryRun && !inputs_.empty()) RemoveLeftoverTemporaryFiles(options_.OutputFolder);
+}
+
+BatchRun::~BatchRun() = default;
+
+bool BatchRun::NextInput(BatchReport& report, BatchTotals& totals) {
+  current_.reset();
+  if (next_ == inputs_.size()) return false;
+  if (report.StopRequested()) {
+    totals.NotConverted += static_cast<int>(inputs_.size() - next_);
+    next_ = inputs_.size();
+    return false;
+  }
+  current_ = next_++;
+  report.Starting(*current_, inputs_.size(), inputs_[*current_]);
+  return true;
+}
+
+void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
+  if (!current_) return;
+  const std::string& input = inputs_[*current_];
+  current_.reset();
+  const std::string output = options_.OutputFolder + MakeOutputName(input, options_.Kind);
   const ExistingOutput existing =
-      options.NoClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const std::string& input = inputs[i];
-    if (report.StopRequested()) {
-      totals.NotConverted += static_cast<int>(inputs.size() - i);
+      options_.NoClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
+  try {
+    // What is wrong with the input itself comes first: a missing file is not a collision.
+    RequireExistingFile(input);
+    if (const std::string conflict =
+            RunConflict(output, state_->inputIds, state_->written, state_->folded);
+        !conflict.empty()) {
+      report.Failed(input, conflict);
+      ++totals.Failed;
       return;
     }
-    report.Starting(i, inputs.size(), input);
-    const std::string output = options.OutputFolder + MakeOutputName(input, options.Kind);
-    try {
-      // What is wrong with the input itself comes first: a missing file is not a collision.
-      RequireExistingFile(input);
-      if (const std::string conflict = RunConflict(output, inputIds, written, folded);
-          !conflict.empty()) {
-        report.Failed(input, conflict);
-        ++totals.Failed;
-        continue;
-      }
-      if (options.DryRun) {
-        CheckConversion({input, options.OutputFolder, options.Kind, options.FrequencyText},
-                        existing);
-        report.WouldWrite(input, output);
-      } else {
-        RunConversion({input, options.OutputFolder, options.Kind, options.FrequencyText}, existing,
-                      &buffers);
-      }
-    } catch (const EInOutError& e) {
-      if (options.NoClobber && e.ErrorCode() == FileErrorCode::FileExists) {
-        report.Skipped(input, output);
-        ++totals.Skipped;
-        continue;
-      }
-      report.Failed(e.Path().empty() ? input : e.Path(), e.what());
-      ++totals.Failed;
-      continue;
+    const TConversionRequest request{input, options_.OutputFolder, options_.Kind,
+                                     options_.FrequencyText};
+    if (options_.DryRun) {
+      CheckConversion(request, existing);
+      report.WouldWrite(input, output);
+    } else {
+      RunConversion(request, existing, &state_->buffers);
     }
-    ++totals.Converted;
-    written.Add(output);
-    folded.AddWritten(output);
-    std::error_code ec;
-    const std::uintmax_t size = options.DryRun ? 0 : fs::file_size(PathFromUtf8(output), ec);
-    if (!ec) totals.BytesWritten += size;
+  } catch (const EInOutError& e) {
+    if (options_.NoClobber && e.ErrorCode() == FileErrorCode::FileExists) {
+      report.Skipped(input, output);
+      ++totals.Skipped;
+      return;
+    }
+    report.Failed(e.Path().empty() ? input : e.Path(), e.what());
+    ++totals.Failed;
+    return;
   }
+  ++totals.Converted;
+  state_->written.Add(output);
+  state_->folded.AddWritten(output);
+  std::error_code ec;
+  const std::uintmax_t size = options_.DryRun ? 0 : fs::file_size(PathFromUtf8(output), ec);
+  if (!ec) totals.BytesWritten += size;
+}
+
+void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
+              BatchReport& report, BatchTotals& totals) {
+  BatchRun run(inputs, options);
+  while (run.NextInput(report, totals)) run.ConvertInput(report, totals);
 }
 
 }  // namespace pcm::batch

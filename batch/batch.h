@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,38 @@ class BatchReport {
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,
                                       BatchTotals& totals);
 
-// Converts every input in turn, reporting each failure and going on with the next. An input
+// One run over a list of inputs, an input at a time, with what the run has to remember between
+// them; a caller may convert one input, return, and take the next in a later call. An input
 // whose output would replace an input of this run, or an output this run has already written,
-// fails without touching it. A stop leaves the inputs not yet started unconverted.
+// fails without touching it.
+class BatchRun {
+ public:
+  // Takes what the outputs are checked against (the inputs by identity, and where the output
+  // folder folds case, their names there) and, unless it is a dry run, removes what killed
+  // runs left in the output folder: once, before this run adds its own.
+  BatchRun(std::vector<std::string> inputs, BatchOptions options);
+  ~BatchRun();
+  BatchRun(const BatchRun&) = delete;
+  BatchRun& operator=(const BatchRun&) = delete;
+
+  // Moves to the next input and reports it as Starting; false once none is left. A stop that
+  // report asks for here leaves that input and every later one unconverted: a run stops
+  // between files only.
+  bool NextInput(BatchReport& report, BatchTotals& totals);
+  // All of that input's checks and its conversion, each failure reported and counted.
+  void ConvertInput(BatchReport& report, BatchTotals& totals);
+
+ private:
+  struct State;
+  std::vector<std::string> inputs_;
+  BatchOptions options_;
+  std::unique_ptr<State> state_;
+  std::size_t next_ = 0;
+  std::optional<std::size_t> current_;
+};
+
+// Converts every input in turn, reporting each failure and going on with the next; a
+// BatchRun's steps, one input after another.
 void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
               BatchReport& report, BatchTotals& totals);
 

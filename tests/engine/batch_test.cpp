@@ -80,6 +80,120 @@ TEST(BatchOutputs, ASecondVersionOfOneNameIsAlreadyWrittenByThisRun) {
   }
 }
 
+// A caller that converts one input per call, as a page's worker does, with a report of its own
+// for each call: what the run remembers between inputs (what it wrote, what its inputs are) is
+// the run's, so each call still refuses an output that would replace an earlier output of the
+// run or one of its inputs, exactly as RunBatch does.
+TEST(BatchRun, InputByInputKeepsTheRunsChecks) {
+  const TempDir cd;
+  WriteBytes(cd / "001.PCM;1", MakePcm(300, 1));
+  WriteBytes(cd / "001.PCM;2", MakePcm(200, 2));
+  WriteBytes(cd / "002.PCM", MakePcm(100, 3));
+  const struct {
+    const char* what;
+    std::vector<std::string> names;  // in cd, or "@" for the output folder
+    std::vector<std::string> lines;  // "@" stands for the output folder
+    std::vector<std::string> after;  // the output folder's listing after the run
+    int converted;
+  } cases[] = {
+      {"a second version of one name: its output was written by this run",
+       {"001.PCM;1", "002.PCM", "001.PCM;2"},
+       {cd / "001.PCM;2" + ": @001.wav was already written by this run; not overwritten"},
+       {"001.wav", "002.wav"},
+       2},
+      // Found by the inputs taken when the run began, before that input's turn came.
+      {"an output that is a later input of the run",
+       {"@a.PCM", "@a.wav"},
+       {"@a.PCM: I/O error 32 (@a.wav is also an input of this run)",
+        "@a.wav: I/O error 32 (@a.wav is also an input of this run)"},
+       {"a.PCM", "a.wav"},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir stepped, whole;
+    const auto run = [&](const TempDir& out, bool oneByOne) {
+      std::vector<std::string> inputs;
+      for (const std::string& name : c.names) {
+        if (!name.starts_with("@")) {
+          inputs.push_back(cd / name);
+          continue;
+        }
+        inputs.push_back(out / name.substr(1));
+        WriteBytes(inputs.back(), MakePcm(50, 5));
+      }
+      batch::BatchOptions options;
+      options.OutputFolder = out.Folder();
+      batch::BatchTotals totals;
+      std::vector<std::string> lines;
+      if (oneByOne) {
+        batch::BatchRun step(inputs, options);
+        for (;;) {
+          Recorder call;
+          if (!step.NextInput(call, totals)) break;
+          step.ConvertInput(call, totals);
+          lines.insert(lines.end(), call.lines.begin(), call.lines.end());
+        }
+      } else {
+        Recorder report;
+        batch::RunBatch(inputs, options, report, totals);
+        lines = report.lines;
+      }
+      std::vector<std::string> expected;
+      for (std::string line : c.lines) {
+        for (std::size_t at; (at = line.find('@')) != std::string::npos;)
+          line.replace(at, 1, out.Folder());
+        expected.push_back(line);
+      }
+      EXPECT_EQ(lines, expected) << (oneByOne ? "input by input" : "RunBatch");
+      EXPECT_EQ(totals.Converted, c.converted);
+      EXPECT_EQ(totals.Failed, static_cast<int>(inputs.size()) - c.converted);
+      EXPECT_EQ(Listing(out.path()), c.after);
+    };
+    run(stepped, true);
+    run(whole, false);
+    for (const std::string& name : c.after) {
+      EXPECT_EQ(ReadBytes(stepped / name), ReadBytes(whole / name)) << name;
+    }
+    if (c.converted > 0) {
+      EXPECT_EQ(ReadBytes(stepped / "001.wav"), OutputOf(cd / "001.PCM;1"));
+    }
+  }
+}
+
+// Asked before each input, and only then: the input begun is converted, the rest are not.
+TEST(BatchRun, AStopLeavesTheInputsNotStartedUnconverted) {
+  const TempDir cd, out;
+  std::vector<std::string> inputs;
+  for (const char* name : {"1.PCM", "2.PCM", "3.PCM", "4.PCM"}) {
+    WriteBytes(cd / name, MakePcm(100));
+    inputs.push_back(cd / name);
+  }
+  struct StopAfter : Recorder {
+    std::size_t started = 0, stopAt = 2;
+    void Starting(std::size_t, std::size_t, const std::string&) override { ++started; }
+    bool StopRequested() override { return started == stopAt; }
+  } report;
+  batch::BatchOptions options;
+  options.OutputFolder = out.Folder();
+  batch::BatchTotals totals;
+  batch::RunBatch(inputs, options, report, totals);
+  EXPECT_EQ(report.started, 2u);
+  EXPECT_EQ(totals.Converted, 2);
+  EXPECT_EQ(totals.NotConverted, 2);
+  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav", "2.wav"}));
+
+  // Once stopped, a run has nothing left to take.
+  batch::BatchRun run(inputs, options);
+  report.started = 0;
+  report.stopAt = 0;
+  batch::BatchTotals stopped;
+  EXPECT_FALSE(run.NextInput(report, stopped));
+  EXPECT_FALSE(run.NextInput(report, stopped));
+  EXPECT_EQ(stopped.NotConverted, 4);
+  EXPECT_EQ(report.started, 0u);
+}
+
 // Where an output folder is: a plain temporary folder (case-sensitive on Linux, not under
 // Windows), or a USB stick's file system through FUSE, which folds case.
 enum class Where { kPlainFolder, kFatStick, kExfatStick };
