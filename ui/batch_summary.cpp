@@ -19,4 +19,14 @@ std::string SummaryText(const batch::BatchTotals& totals,
   return text;
 }
 
+BatchSummary SummaryOf(const batch::BatchTotals& totals, const std::vector<std::string>& failures) {
+  BatchSummary summary{totals, SummaryText(totals, failures), totals.Failed > 0, {}};
+  if (failures.size() > kListedFailures) {
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+      summary.details += (i ? "\n" : "") + failures[i];
+    }
+  }
+  return summary;
+}
+
 }  // namespace pcm::ui

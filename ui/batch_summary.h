@@ -16,4 +16,16 @@ inline constexpr std::size_t kListedFailures = 10;
 // failures, one "PATH: message." line each, and "(N more)".
 std::string SummaryText(const batch::BatchTotals& totals, const std::vector<std::string>& failures);
 
+// Everything the box shows, so that no front-end builds any of it.
+struct BatchSummary {
+  batch::BatchTotals totals;
+  std::string text;     // SummaryText
+  bool failed = false;  // the stop icon where any input failed, else the information icon
+  // Every failure line, one a line, where the text leaves some out (a box's details button
+  // shows them); else empty.
+  std::string details;
+};
+
+BatchSummary SummaryOf(const batch::BatchTotals& totals, const std::vector<std::string>& failures);
+
 }  // namespace pcm::ui

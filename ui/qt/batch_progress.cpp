@@ -144,6 +144,10 @@ void BatchProgress::SetClock(Clock clock) {
   CurrentClock() = clock ? std::move(clock) : pcm::ui::ProgressThrottle::Clock::now;
 }
 
+pcm::ui::ProgressThrottle::Clock::time_point BatchProgress::Now() {
+  return CurrentClock()();
+}
+
 void BatchProgress::Observe(Observer observer) {
   CurrentObserver() = std::move(observer);
 }
@@ -155,34 +159,21 @@ BatchProgress::BatchProgress(QWidget* owner)
 
 BatchProgress::~BatchProgress() = default;
 
-void BatchProgress::Starting(std::size_t done, std::size_t total, const std::string& input) {
-  done_ = done, total_ = total, input_ = input;
-  if (!throttle_.Due(CurrentClock()())) return;
-  Show();
-  QCoreApplication::processEvents();  // repaints, and hears Cancel, before the file takes the
-                                      // thread
+void BatchProgress::Show(const pcm::ui::ProgressState& state) {
+  dialog_->Show(state.done, state.total, FromFileName(state.input));
+  if (CurrentObserver()) CurrentObserver()(dialog_.get(), state.done);
+  if (state.last) {
+    dialog_->Repaint();  // at once, and without taking input the run no longer heeds
+  } else {
+    QCoreApplication::processEvents();  // repaints, and hears Cancel, before the file takes the
+                                        // thread
+  }
 }
 
-void BatchProgress::Finish() {
-  if (!throttle_.HeldBack()) return;
-  Show();
-  dialog_->Repaint();  // at once, and without taking input the run no longer heeds
-}
-
-void BatchProgress::Show() {
-  dialog_->Show(done_, total_, FromFileName(input_));
-  throttle_.Shown();
-  if (CurrentObserver()) CurrentObserver()(dialog_.get(), done_);
-}
-
-bool BatchProgress::StopRequested() {
+bool BatchProgress::StopRequested() const {
   return dialog_->Cancelled();
 }
 
 void BatchProgress::RequestStop() {
   dialog_->reject();
-}
-
-void BatchProgress::Failed(const std::string& path, const std::string& message) {
-  failures_.push_back(pcm::batch::FailureLine(FromFileName(path).toStdString(), message));
 }

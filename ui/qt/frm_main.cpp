@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -13,22 +12,16 @@
 #include <utility>
 
 #include "batch/batch.h"
-#include "batch/batch_text.h"
 #include "batch_progress.h"
-#include "convert/conversion.h"
 #include "error_report.h"
 #include "info_windows.h"
 #include "pcm_file_dialog.h"
-#include "platform/busy_cursor.h"
-#include "platform/file.h"
 #include "platform/fs_path.h"
 #include "platform/in_out_error.h"
 #include "platform/paths.h"
 #include "screen_centre.h"
-#include "ui/batch_summary.h"
 #include "ui/chosen_path.h"
 #include "ui/fields.h"
-#include "ui/opened_paths.h"
 #include "ui/window_texts.h"
 
 namespace {
@@ -70,7 +63,9 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch) : ClassicDialog(parent) {
+Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch)
+    : ClassicDialog(parent),
+      flow_(BatchProgress::Now, [](const std::string& path) { return Shown(path).toStdString(); }) {
   setupUi(this);
   FinishLayout(pixelsPerInch, Frame::Fixed);
   runDialog_ = [](QFileDialog& dialog) { return dialog.exec(); };
@@ -145,6 +140,8 @@ bool Tfrm_Main::AskBatchOutputFolder() {
   SetOutputFolder({QDir::toNativeSeparators(folder), BytesOf(folder)});
   return true;
 }
+
+Tfrm_Main::~Tfrm_Main() = default;
 
 pcm::ui::Fields Tfrm_Main::Fields() const {
   return {inputBytes_.value_or(std::string()), outputBytes_.value_or(std::string()),
@@ -230,55 +227,39 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 
 void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
   RunHandler(this, [&] {
-    if (paths.empty() || batchRunning_) return;
-    const pcm::ui::OpenedPaths opened = pcm::ui::ClassifyOpened(paths);
-    if (opened.ConvertAll) return ConvertAll(opened.Paths);
-    pcm::RequireExistingFile(opened.Paths.front());
-    SetInput(TakeChosen({Shown(opened.Paths.front()), opened.Paths.front()}));
+    pcm::ui::DriveFlow(flow_, flow_.Open(paths, !dfOutput->text().isEmpty()), *this);
   });
 }
 
-void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
-  // The CD is read-only, so a batch never falls back on the current folder: it asks.
-  if (dfOutput->text().isEmpty() && !AskBatchOutputFolder()) return;
-  const QScopedValueRollback<bool> running(batchRunning_, true);
+void Tfrm_Main::SetOpenedInput(const std::string& path) {
+  SetInput(TakeChosen({Shown(path), path}));
+}
+
+pcm::batch::BatchOptions Tfrm_Main::BeginBatchProgress() {
+  pcm::batch::BatchOptions options = pcm::ui::BatchOptionsFromFields(Fields(), Found(outputBytes_));
   // dlg_file, kept for the run, would refresh its list for each file written into the folder it
   // was last shown on: ten thousand small files took minutes.
-  struct Unwatched {
-    PcmFileDialog* dialog;
-    explicit Unwatched(PcmFileDialog* d) : dialog(d) {
-      if (dialog) dialog->SetWatching(false);
-    }
-    ~Unwatched() {
-      if (dialog) dialog->SetWatching(true);
-    }
-  } unwatched{dlg_file};
+  if (dlg_file) dlg_file->SetWatching(false);
+  progress_ = std::make_unique<BatchProgress>(this);  // the window takes no input until it goes
+  return options;
+}
 
-  const pcm::batch::BatchOptions options =
-      pcm::ui::BatchOptionsFromFields(Fields(), Found(outputBytes_));
+void Tfrm_Main::ShowBatchProgress(const pcm::ui::ProgressState& state) {
+  progress_->Show(state);
+}
 
-  pcm::batch::BatchTotals totals;
-  std::vector<std::string> failures;
-  {
-    BatchProgress progress(this);  // the window takes no input from here to the summary
-    const QScopedValueRollback<BatchProgress*> current(progress_, &progress);
-    std::vector<std::string> inputs;
-    {
-      pcm::BusyCursorScope busy;  // listing a folder on a CD takes a moment
-      inputs = pcm::batch::ExpandInputs(paths, progress, totals);
-    }
-    pcm::batch::RunBatch(inputs, options, progress, totals);
-    progress.Finish();
-    failures = progress.Failures();
-  }
-  // Every line behind the details button, where some are left out of the text.
-  QStringList details;
-  if (failures.size() > pcm::ui::kListedFailures) {
-    for (const std::string& line : failures) details << QString::fromStdString(line);
-  }
-  ShowReportBox(this, totals.Failed > 0 ? QMessageBox::Critical : QMessageBox::Information,
-                QString::fromStdString(pcm::ui::SummaryText(totals, failures)), {},
-                details.join(QLatin1Char('\n')));
+bool Tfrm_Main::BatchStopRequested() const {
+  return progress_ && progress_->StopRequested();
+}
+
+void Tfrm_Main::EndBatchProgress() noexcept {
+  progress_.reset();
+  if (dlg_file) dlg_file->SetWatching(true);
+}
+
+void Tfrm_Main::ShowBatchSummary(const pcm::ui::BatchSummary& summary) {
+  ShowReportBox(this, summary.failed ? QMessageBox::Critical : QMessageBox::Information,
+                QString::fromStdString(summary.text), {}, QString::fromStdString(summary.details));
   if (std::exchange(closeAfterBatch_, false)) close();
 }
 
@@ -298,7 +279,7 @@ void Tfrm_Main::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void Tfrm_Main::dragMoveEvent(QDragMoveEvent* event) {
-  if (!batchRunning_ && !DroppedFiles(event->mimeData()).empty()) {
+  if (!flow_.Busy() && !DroppedFiles(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();

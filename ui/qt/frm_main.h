@@ -4,12 +4,15 @@
 // and its handlers (pbConvertClick) keep the program's own names; the rest is Google style.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "classic_dialog.h"
+#include "ui/desktop_flow.h"
 #include "ui/fields.h"
+#include "ui/main_flow.h"
 #include "ui_frm_main.h"
 
 class BatchProgress;
@@ -18,12 +21,13 @@ class QFileDialog;
 
 // The program's one working window: choose the input and the output folder, the type and the
 // frequency, and convert.
-class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
+class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main, private pcm::ui::DesktopFront {
   Q_OBJECT
 
  public:
   // pixelsPerInch 0 takes the screen's; the layout is scaled from 120.
   explicit Tfrm_Main(QWidget* parent = nullptr, double pixelsPerInch = 0);
+  ~Tfrm_Main() override;
 
   // How dlg_file, and the batch's folder chooser, are shown; tests answer them here. Returns a
   // QDialog::DialogCode.
@@ -72,12 +76,19 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   // is added where it does not end in one.
   void SetOutputFolder(ChosenFile folder);
   bool AskOutputFolder();
-  // The batch's own question: the system's folder chooser, not dlg_file.
-  bool AskBatchOutputFolder();
-  void ConvertAll(const std::vector<std::string>& paths);
   pcm::ui::Fields Fields() const;
   void SetOutputFieldEnabled(bool enabled);
   void SetFrequencyRowVisible(bool visible);
+
+  // What is opened, answered step by step from this window's dialogs.
+  void SetOpenedInput(const std::string& path) override;
+  // The batch's own question: the system's folder chooser, not dlg_file.
+  bool AskBatchOutputFolder() override;
+  pcm::batch::BatchOptions BeginBatchProgress() override;
+  void ShowBatchProgress(const pcm::ui::ProgressState& state) override;
+  bool BatchStopRequested() const override;
+  void EndBatchProgress() noexcept override;
+  void ShowBatchSummary(const pcm::ui::BatchSummary& summary) override;
 
   PcmFileDialog* dlg_file = nullptr;
   DialogRunner runDialog_;
@@ -85,8 +96,8 @@ class Tfrm_Main : public ClassicDialog, private Ui::Tfrm_Main {
   // What dfInput and dfOutput name, byte for byte.
   std::optional<std::string> inputBytes_ = std::string(), outputBytes_ = std::string();
   bool centred_ = false;
-  bool batchRunning_ = false;
+  pcm::ui::MainFlow flow_;
   // Set while a batch runs, which a close only asks to stop; the window closes after it.
-  BatchProgress* progress_ = nullptr;
+  std::unique_ptr<BatchProgress> progress_;
   bool closeAfterBatch_ = false;
 };

@@ -91,40 +91,31 @@ void TBatchProgress::SetClock(Clock clock) {
   CurrentClock() = clock ? std::move(clock) : ui::ProgressThrottle::Clock::now;
 }
 
-void TBatchProgress::Starting(std::size_t done, std::size_t total, const std::string& input) {
-  done_ = done, total_ = total, input_ = input;
-  if (!throttle_.Due(CurrentClock()())) return;
-  Show();
-  ProcessMessages();  // repaints, and hears Cancel, before the file takes the thread
+ui::ProgressThrottle::Clock::time_point TBatchProgress::Now() {
+  return CurrentClock()();
 }
 
-void TBatchProgress::Finish() {
-  if (!throttle_.HeldBack()) return;
-  Show();
-  // At once, and without taking input the run no longer heeds.
-  ::RedrawWindow(current, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
-void TBatchProgress::Show() {
+void TBatchProgress::Show(const ui::ProgressState& state) {
   ::SetWindowTextW(window_->Control(kCount),
-                   WideFromUtf8(batch::ProgressText(done_, total_)).c_str());
-  ::SetWindowTextW(window_->Control(kPath), WideFromUtf8(input_).c_str());
+                   WideFromUtf8(batch::ProgressText(state.done, state.total)).c_str());
+  ::SetWindowTextW(window_->Control(kPath), WideFromUtf8(state.input).c_str());
   const HWND bar = window_->Control(kBar);
-  ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total_));
-  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(done_), 0);
-  throttle_.Shown();
-  if (CurrentObserver()) CurrentObserver()(current, done_);
-}
-
-void TBatchProgress::Failed(const std::string& path, const std::string& message) {
-  failures_.push_back(batch::FailureLine(path, message));
+  ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(state.total));
+  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(state.done), 0);
+  if (CurrentObserver()) CurrentObserver()(current, state.done);
+  if (state.last) {
+    // At once, and without taking input the run no longer heeds.
+    ::RedrawWindow(current, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  } else {
+    ProcessMessages();  // repaints, and hears Cancel, before the file takes the thread
+  }
 }
 
 void TBatchProgress::RequestStop() {
   window_->stopRequested = true;
 }
 
-bool TBatchProgress::StopRequested() {
+bool TBatchProgress::StopRequested() const {
   return window_->stopRequested;
 }
 

@@ -5,20 +5,13 @@
 #include <utility>
 
 #include "batch/batch.h"
-#include "batch/batch_text.h"
-#include "batch_progress.h"
-#include "convert/conversion.h"
 #include "folder_chooser.h"
 #include "info_windows.h"
 #include "layouts.h"
-#include "platform/busy_cursor.h"
-#include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/wide.h"
 #include "reports.h"
 #include "resource_ids.h"
-#include "ui/batch_summary.h"
-#include "ui/opened_paths.h"
 
 namespace pcm::win32 {
 
@@ -35,6 +28,8 @@ constexpr UINT kDropRetryMs = 250;
 }  // namespace
 
 Tfrm_Main::Tfrm_Main(int dpi) : FormWindow(layouts::frm_Main::kForm, Frame::kMain, dpi) {}
+
+Tfrm_Main::~Tfrm_Main() = default;
 
 void Tfrm_Main::Created() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -160,13 +155,6 @@ bool Tfrm_Main::AskOutputFolder() {
   return true;
 }
 
-bool Tfrm_Main::AskBatchOutputFolder() {
-  const std::optional<std::wstring> folder = FolderChooser::Execute(Handle());
-  if (!folder) return false;
-  ::SetWindowTextW(Control(ids::dfOutput), folder->c_str());
-  return true;
-}
-
 void Tfrm_Main::SetFrequencyRowVisible(bool visible) {
   for (const int id : {ids::lbl_frequency, ids::df_frequency, ids::lbl_khz}) {
     ::ShowWindow(Control(id), visible ? SW_SHOW : SW_HIDE);
@@ -233,7 +221,7 @@ void Tfrm_Main::Dropped(HDROP drop) {
 }
 
 bool Tfrm_Main::TakesDrops() const {
-  return !progress_ && ::IsWindowEnabled(Handle());
+  return !flow_.Busy() && ::IsWindowEnabled(Handle());
 }
 
 void Tfrm_Main::OpenNextDrop() {
@@ -250,46 +238,50 @@ void Tfrm_Main::OpenNextDrop() {
 }
 
 void Tfrm_Main::OpenPaths(const std::vector<std::string>& paths) {
-  RunHandler(Handle(), [&] {
-    if (paths.empty() || progress_) return;
-    const ui::OpenedPaths opened = ui::ClassifyOpened(paths);
-    if (opened.ConvertAll) return ConvertAll(opened.Paths);
-    RequireExistingFile(opened.Paths.front());
-    const std::wstring path = WideFromUtf8(opened.Paths.front());
-    TakeChosen(path);
-    SetInput(path);
-  });
+  RunHandler(Handle(),
+             [&] { ui::DriveFlow(flow_, flow_.Open(paths, !Text(ids::dfOutput).empty()), *this); });
 }
 
-void Tfrm_Main::ConvertAll(const std::vector<std::string>& paths) {
-  // The CD is read-only, so a batch never falls back on the current folder: it asks.
-  if (Text(ids::dfOutput).empty() && !AskBatchOutputFolder()) return;
+void Tfrm_Main::SetOpenedInput(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  TakeChosen(wide);
+  SetInput(wide);
+}
 
+bool Tfrm_Main::AskBatchOutputFolder() {
+  const std::optional<std::wstring> folder = FolderChooser::Execute(Handle());
+  if (!folder) return false;
+  ::SetWindowTextW(Control(ids::dfOutput), folder->c_str());
+  return true;
+}
+
+batch::BatchOptions Tfrm_Main::BeginBatchProgress() {
   const ui::Fields fields = Fields();
-  const batch::BatchOptions options = ui::BatchOptionsFromFields(fields, fields.Output);
-  batch::BatchTotals totals;
-  std::vector<std::string> failures;
-  std::optional<int> quitCode;
-  {
-    TBatchProgress progress(Handle(), Dpi());  // the window takes no input until the summary
-    progress_ = &progress;
-    struct Forget {
-      TBatchProgress*& current;
-      ~Forget() { current = nullptr; }
-    } forget{progress_};
-    std::vector<std::string> inputs;
-    {
-      BusyCursorScope busy;  // listing a folder on a CD takes a moment
-      inputs = batch::ExpandInputs(paths, progress, totals);
-    }
-    batch::RunBatch(inputs, options, progress, totals);
-    progress.Finish();
-    failures = progress.Failures();
-    quitCode = progress.QuitCode();
+  batch::BatchOptions options = ui::BatchOptionsFromFields(fields, fields.Output);
+  quitCode_.reset();
+  // The window takes no input until the summary.
+  progress_ = std::make_unique<TBatchProgress>(Handle(), Dpi());
+  return options;
+}
+
+void Tfrm_Main::ShowBatchProgress(const ui::ProgressState& state) {
+  progress_->Show(state);
+}
+
+bool Tfrm_Main::BatchStopRequested() const {
+  return progress_ && progress_->StopRequested();
+}
+
+void Tfrm_Main::EndBatchProgress() noexcept {
+  if (progress_) quitCode_ = progress_->QuitCode();
+  progress_.reset();
+}
+
+void Tfrm_Main::ShowBatchSummary(const ui::BatchSummary& summary) {
+  ShowReportBox(Handle(), summary.text, summary.failed ? MB_ICONSTOP : MB_ICONINFORMATION);
+  if (const std::optional<int> quit = std::exchange(quitCode_, std::nullopt)) {
+    ::PostQuitMessage(*quit);
   }
-  ShowReportBox(Handle(), ui::SummaryText(totals, failures),
-                totals.Failed > 0 ? MB_ICONSTOP : MB_ICONINFORMATION);
-  if (quitCode) ::PostQuitMessage(*quitCode);
   if (std::exchange(closeAfterBatch_, false)) Close();
 }
 
