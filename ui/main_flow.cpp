@@ -84,7 +84,7 @@ FlowStep MainFlow::Start(const batch::BatchOptions& options) {
     stage_ = Stage::kRunning;
     std::vector<std::string> inputs;
     {
-      BusyCursorScope busy;
+      BusyCursorScope busy;  // listing a folder on a CD takes a moment
       inputs = batch::ExpandInputs(paths_, *report_, totals_);
     }
     run_ = std::make_unique<batch::BatchRun>(std::move(inputs), options);

@@ -75,6 +75,8 @@ Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch)
   df_frequency->setAcceptDrops(false);
 }
 
+Tfrm_Main::~Tfrm_Main() = default;
+
 bool Tfrm_Main::ChooseFile(ChosenFile& chosen) {
   // Made at its first use and kept for the run: building the dialog takes longer than all the
   // rest of the window, which so shows at once.
@@ -140,8 +142,6 @@ bool Tfrm_Main::AskBatchOutputFolder() {
   SetOutputFolder({QDir::toNativeSeparators(folder), BytesOf(folder)});
   return true;
 }
-
-Tfrm_Main::~Tfrm_Main() = default;
 
 pcm::ui::Fields Tfrm_Main::Fields() const {
   return {inputBytes_.value_or(std::string()), outputBytes_.value_or(std::string()),
