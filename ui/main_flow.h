@@ -29,14 +29,21 @@ struct ProgressState {
 // What the flow asks of its front-end next.
 struct FlowStep {
   enum Kind {
-    kNothing,               // nothing to do: the flow is at rest
-    kSetInput,              // make `input` the input, as if chosen in dlg_file; the flow is at rest
-    kAskBatchOutputFolder,  // ask for the output folder and show it; answer with FolderAnswered
-    kBeginBatch,    // show the progress dialog, busy until the inputs are listed, and answer with
-                    // Start and the settings on screen
-    kShowProgress,  // show `progress` and hear Cancel (RequestStop); then Next
-    kContinue,      // nothing new to show (too soon after the last state shown); Next
-    kShowSummary,   // close the progress dialog and show `summary`; the flow is at rest
+    // Nothing to do: the flow is at rest.
+    kNothing,
+    // Make `input` the input, as if chosen in dlg_file; the flow is at rest.
+    kSetInput,
+    // Ask for the output folder and show it; answer with FolderAnswered.
+    kAskBatchOutputFolder,
+    // Show the progress dialog, busy until the inputs are listed; answer with Start and the
+    // settings on screen.
+    kBeginBatch,
+    // Show `progress` and hear Cancel (RequestStop); then Next.
+    kShowProgress,
+    // Nothing new to show, too soon after the last state shown; Next.
+    kContinue,
+    // Close the progress dialog and show `summary`; the flow is at rest.
+    kShowSummary,
   };
   Kind kind = kNothing;
   std::string input;
