@@ -27,7 +27,7 @@ void ByteSink::Append(const std::uint8_t* data, std::size_t count) {
     std::uint8_t* space = Space(room);
     const std::size_t n = std::min(room, count);
     std::memcpy(space, data, n);
-    Commit(n);
+    Produced(n);
     data += n;
     count -= n;
   }

@@ -42,14 +42,14 @@ class ByteSink {
 
   void Append(const std::uint8_t* data, std::size_t count);
 
-  // The free end of the buffer, never empty, for a producer to fill in place; Commit then
+  // The free end of the buffer, never empty, for a producer to fill in place; Produced then
   // makes the first count bytes of it part of the output.
   std::uint8_t* Space(std::size_t& room) {
     if (used_ == kBufferSize) WriteBlock();
     room = kBufferSize - used_;
     return buffer_ + used_;
   }
-  void Commit(std::size_t count) { used_ += count; }
+  void Produced(std::size_t count) { used_ += count; }
 
   void Flush();
 
