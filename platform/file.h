@@ -60,10 +60,9 @@ std::string FoldedFolderKey(const std::string& folder);
 
 class InputFile {
  public:
-  enum class Sharing { AllowReaders, Exclusive };
-
-  // Refuses with 2 what is not a regular file, without waiting on it (a FIFO, a device).
-  InputFile(const std::string& path, Sharing sharing);
+  // Others may read the file meanwhile; on Windows no one may write or delete it while it is
+  // open. Refuses with 2 what is not a regular file, without waiting on it (a FIFO, a device).
+  explicit InputFile(const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
