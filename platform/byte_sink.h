@@ -14,14 +14,12 @@ class AlignedBlock {
  public:
   explicit AlignedBlock(std::size_t size);
   std::uint8_t* data() const { return data_.get(); }
-  std::size_t size() const { return size_; }
 
  private:
   struct Free {
     void operator()(std::uint8_t* p) const noexcept;
   };
   std::unique_ptr<std::uint8_t, Free> data_;
-  std::size_t size_;
 };
 
 // Sequential buffered writer of an output: bytes pass through unchanged and nothing is added
@@ -34,11 +32,6 @@ class ByteSink {
 
   // Writes through block, of kBufferSize bytes or more, which it borrows.
   ByteSink(OutputFile& file, AlignedBlock& block);
-
-  void Put(std::uint8_t byte) {
-    if (used_ == kBufferSize) WriteBlock();
-    buffer_[used_++] = byte;
-  }
 
   void Append(const std::uint8_t* data, std::size_t count);
 
