@@ -11,6 +11,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "batch/batch.h"
 #include "batch/batch_text.h"
@@ -150,40 +152,47 @@ int ConvertToStandardOutput(const std::vector<std::string>& inputs,
   return totals.Failed > 0 ? kExitFailed : 0;
 }
 
-int Run(int argc, char** argv, bool outputClosed) {
-  CLI::App app{
-      "Converts the PCM sound files of the Pembrix: Quorrin CD into 8-bit mono WAV "
-      "files, or headerless RAW files, named after their inputs.",
-      "pcm2wav"};
+// What a command line that parses asks for.
+struct Options {
   bool raw = false;
   bool quiet = false;
   bool noClobber = false;
   bool dryRun = false;
   bool toStdout = false;
   std::string rate = "16";
-  std::string output;
+  std::string output;  // ends in a separator, or empty for the current folder
   std::vector<std::string> args;
-  app.add_flag("-R,--raw", raw, "Write headerless RAW files instead of WAV files");
-  app.add_option("-r,--rate", rate,
+};
+
+// The options of the command line, or the exit code when there is nothing to convert: 0 once
+// --help or --version is printed, kExitUsage once bad usage is said.
+std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
+  CLI::App app{
+      "Converts the PCM sound files of the Pembrix: Quorrin CD into 8-bit mono WAV "
+      "files, or headerless RAW files, named after their inputs.",
+      "pcm2wav"};
+  Options options;
+  app.add_flag("-R,--raw", options.raw, "Write headerless RAW files instead of WAV files");
+  app.add_option("-r,--rate", options.rate,
                  "Sample rate of the WAV files in kilohertz, 1 to 99, or in hexadecimal as $10 "
                  "(default 16)")
       ->type_name("KHZ");
-  CLI::Option* outputOption =
-      app.add_option("-o,--output", output, "Folder for the outputs (default: the current folder)")
-          ->type_name("DIR");
-  CLI::Option* noClobberOption =
-      app.add_flag("-n,--no-clobber", noClobber, "Keep an existing output and skip its input");
+  CLI::Option* outputOption = app.add_option("-o,--output", options.output,
+                                             "Folder for the outputs (default: the current folder)")
+                                  ->type_name("DIR");
+  CLI::Option* noClobberOption = app.add_flag("-n,--no-clobber", options.noClobber,
+                                              "Keep an existing output and skip its input");
   CLI::Option* dryRunOption =
-      app.add_flag("--dry-run", dryRun,
+      app.add_flag("--dry-run", options.dryRun,
                    "Print the output each input would get, with every check; write nothing");
-  app.add_flag("--stdout", toStdout,
+  app.add_flag("--stdout", options.toStdout,
                "Write the output of the one input to standard output (a pipe or a file)")
       ->excludes(outputOption)
       ->excludes(noClobberOption)
       ->excludes(dryRunOption);
-  app.add_flag("-q,--quiet", quiet, "Print nothing but the error lines");
+  app.add_flag("-q,--quiet", options.quiet, "Print nothing but the error lines");
   app.set_version_flag("-V,--version", "pcm2wav (pcmconvert) " PCM_VERSION);
-  app.add_option("FILE_OR_FOLDER", args,
+  app.add_option("FILE_OR_FOLDER", options.args,
                  "Files to convert, whatever their names, and folders whose *.pcm files "
                  "(any case) are converted in name order; put -- before a name that starts "
                  "with -")
@@ -215,31 +224,39 @@ int Run(int argc, char** argv, bool outputClosed) {
   }
   if (!parseError.empty()) return Usage(parseError);
 
-  const auto khz = pcm::TryStrToInt(rate);
-  if (!khz || *khz < 1 || *khz > 99) return Usage("--rate: '" + rate + "' is not 1 to 99 kHz");
+  const auto khz = pcm::TryStrToInt(options.rate);
+  if (!khz || *khz < 1 || *khz > 99) {
+    return Usage("--rate: '" + options.rate + "' is not 1 to 99 kHz");
+  }
   std::error_code ec;
-  if (outputOption->count() > 0 && !std::filesystem::is_directory(pcm::PathFromUtf8(output), ec)) {
-    return Usage("--output: '" + output + "' is not a folder");
+  if (outputOption->count() > 0 &&
+      !std::filesystem::is_directory(pcm::PathFromUtf8(options.output), ec)) {
+    return Usage("--output: '" + options.output + "' is not a folder");
   }
-  if (!output.empty() && !pcm::IsPathDelimiter(output.back())) {
-    output += pcm::NativePathStyle == pcm::PathStyle::Windows ? '\\' : '/';
+  if (!options.output.empty() && !pcm::IsPathDelimiter(options.output.back())) {
+    options.output += pcm::NativePathStyle == pcm::PathStyle::Windows ? '\\' : '/';
   }
+  return options;
+}
 
+// Converts what the options name; gives the exit code.
+int Run(const Options& options, bool outputClosed) {
   pcm::SetUpSignalsForOutputs();
   pcm::batch::BatchTotals totals;
-  pcm::batch::BatchOptions options{raw ? pcm::okRaw : pcm::okWav, rate, output, noClobber, dryRun};
+  pcm::batch::BatchOptions batchOptions{options.raw ? pcm::okRaw : pcm::okWav, options.rate,
+                                        options.output, options.noClobber, options.dryRun};
   {
-    ConsoleReport report(quiet, dryRun);
-    const std::vector<std::string> inputs = pcm::batch::ExpandInputs(args, report, totals);
-    if (toStdout) {
+    ConsoleReport report(options.quiet, options.dryRun);
+    const std::vector<std::string> inputs = pcm::batch::ExpandInputs(options.args, report, totals);
+    if (options.toStdout) {
       if (totals.Failed > 0) return kExitFailed;  // a folder that gave nothing
-      return ConvertToStandardOutput(inputs, {{}, {}, options.Kind, rate}, quiet, outputClosed,
-                                     report, totals);
+      return ConvertToStandardOutput(inputs, {{}, {}, batchOptions.Kind, options.rate},
+                                     options.quiet, outputClosed, report, totals);
     }
-    pcm::batch::RunBatch(inputs, options, report, totals);
+    pcm::batch::RunBatch(inputs, batchOptions, report, totals);
   }
-  if (!quiet && !dryRun) {
-    WriteLine(stdout, pcm::batch::CountsText(totals, noClobber) + ", " +
+  if (!options.quiet && !options.dryRun) {
+    WriteLine(stdout, pcm::batch::CountsText(totals, options.noClobber) + ", " +
                           std::to_string(totals.BytesWritten) + " bytes written");
   }
   return totals.Failed > 0 ? kExitFailed : 0;
@@ -252,7 +269,9 @@ int pcm::cli::Pcm2wavMain(int argc, char** argv) {
   bool outputClosed = false;
   try {
     outputClosed = pcm::cli::FillClosedStandardStreams();
-    status = Run(argc, argv, outputClosed);
+    std::variant<Options, int> parsed = ParseCommandLine(argc, argv);
+    status = std::holds_alternative<int>(parsed) ? std::get<int>(parsed)
+                                                 : Run(std::get<Options>(parsed), outputClosed);
   } catch (const std::bad_alloc&) {
     WriteLine(stderr, "pcm2wav: out of memory.");
     status = kExitFailed;

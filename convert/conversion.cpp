@@ -70,9 +70,9 @@ std::int64_t OpenInput(const TConversionRequest& request, const std::string& out
                        std::optional<InputFile>& input) {
   // Silence would read as success, so a missing input is an error.
   RequireExistingFile(request.InputPath);
-  // Others may read it meanwhile (a player, a virus scanner, a second conversion), but no one
-  // may change or delete it during the pass.
-  input.emplace(request.InputPath, InputFile::Sharing::AllowReaders);
+  // Others may read it meanwhile (a player, a virus scanner, a second conversion); on Windows
+  // no one may change or delete it during the pass.
+  input.emplace(request.InputPath);
   // The size of the very handle that is copied, so the header and the data agree whatever
   // happens to the file meanwhile.
   const std::int64_t inputSize = input->Size();

@@ -28,7 +28,7 @@ void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
       std::size_t room;
       std::uint8_t* const out = sink.Space(room);
       const std::size_t take = std::min(room, samples - done);
-      sink.Commit(DecodeSamples(in + 2 * done, 2 * take, out));
+      sink.Produced(DecodeSamples(in + 2 * done, 2 * take, out));
       done += take;
     }
     left -= static_cast<std::int64_t>(n);

@@ -9,11 +9,13 @@ class InputFile;
 class ByteSink;
 class AlignedBlock;
 
-// The unit of decoding: every block holds an even number of bytes, so a file read in whole
-// blocks keeps its filler/sample pairs aligned.
+// The program's original read size: blocks of this many bytes, an even number, so that each
+// held whole filler/sample pairs. Kept as the program's own constant; the engine reads
+// PcmReadSize at a time.
 inline constexpr std::size_t PcmBlockSize = 250;
-// Bytes asked for in one read, for throughput: even, so the pairs stay aligned as with blocks
-// of PcmBlockSize, and twice the output sink's block, so reads and writes fall on whole blocks.
+// The read the engine makes, for throughput: even, so the pairs stay aligned as they did in
+// blocks of PcmBlockSize, and twice the output sink's block, so reads and writes fall on whole
+// blocks.
 inline constexpr std::size_t PcmReadSize = 256 * 1024;
 
 // Sign-magnitude (bit 7 set = positive) to unsigned 8-bit with 128 as zero level.

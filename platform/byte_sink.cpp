@@ -1,7 +1,6 @@
 #include "byte_sink.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,8 +11,7 @@ constexpr std::size_t kAlignment = 4096;  // a page: what direct and cached I/O 
 }
 
 AlignedBlock::AlignedBlock(std::size_t size)
-    : data_(static_cast<std::uint8_t*>(::operator new[](size, std::align_val_t{kAlignment}))),
-      size_(size) {}
+    : data_(static_cast<std::uint8_t*>(::operator new[](size, std::align_val_t{kAlignment}))) {}
 
 void AlignedBlock::Free::operator()(std::uint8_t* p) const noexcept {
   ::operator delete[](p, std::align_val_t{kAlignment});
@@ -27,7 +25,7 @@ void ByteSink::Append(const std::uint8_t* data, std::size_t count) {
     std::uint8_t* space = Space(room);
     const std::size_t n = std::min(room, count);
     std::memcpy(space, data, n);
-    Commit(n);
+    Produced(n);
     data += n;
     count -= n;
   }

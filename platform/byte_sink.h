@@ -14,14 +14,12 @@ class AlignedBlock {
  public:
   explicit AlignedBlock(std::size_t size);
   std::uint8_t* data() const { return data_.get(); }
-  std::size_t size() const { return size_; }
 
  private:
   struct Free {
     void operator()(std::uint8_t* p) const noexcept;
   };
   std::unique_ptr<std::uint8_t, Free> data_;
-  std::size_t size_;
 };
 
 // Sequential buffered writer of an output: bytes pass through unchanged and nothing is added
@@ -35,21 +33,16 @@ class ByteSink {
   // Writes through block, of kBufferSize bytes or more, which it borrows.
   ByteSink(OutputFile& file, AlignedBlock& block);
 
-  void Put(std::uint8_t byte) {
-    if (used_ == kBufferSize) WriteBlock();
-    buffer_[used_++] = byte;
-  }
-
   void Append(const std::uint8_t* data, std::size_t count);
 
-  // The free end of the buffer, never empty, for a producer to fill in place; Commit then
+  // The free end of the buffer, never empty, for a producer to fill in place; Produced then
   // makes the first count bytes of it part of the output.
   std::uint8_t* Space(std::size_t& room) {
     if (used_ == kBufferSize) WriteBlock();
     room = kBufferSize - used_;
     return buffer_ + used_;
   }
-  void Commit(std::size_t count) { used_ += count; }
+  void Produced(std::size_t count) { used_ += count; }
 
   void Flush();
 

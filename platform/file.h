@@ -9,7 +9,7 @@
 
 // Files as the conversion needs them. Paths are UTF-8. Every failure raises EInOutError with a
 // Windows file-system code (or, for a POSIX error with no Windows match, 100000 + errno) and the
-// path concerned; both classes release their handle on every path out.
+// path concerned; every file class releases its handle on every way out.
 namespace pcm {
 
 // Raises EInOutError unless path names an existing regular file, without opening it: 2 for
@@ -54,16 +54,11 @@ bool FolderFoldsCase(const std::string& folder, bool mayCreate);
 // folded (a folder reached by another spelling of its own name, or by a link to one).
 bool SameFolderFolded(const std::string& a, const std::string& b);
 
-// The key by which SameFolderFolded compares: the folder's path with its links followed and its
-// case folded.
-std::string FoldedFolderKey(const std::string& folder);
-
 class InputFile {
  public:
-  enum class Sharing { AllowReaders, Exclusive };
-
-  // Refuses with 2 what is not a regular file, without waiting on it (a FIFO, a device).
-  InputFile(const std::string& path, Sharing sharing);
+  // Others may read the file meanwhile; on Windows no one may write or delete it while it is
+  // open. Refuses with 2 what is not a regular file, without waiting on it (a FIFO, a device).
+  explicit InputFile(const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -107,12 +102,13 @@ enum class ExistingOutput { Replace, Keep };
 // refuses new files (5, or 3 for a missing one), leaving nothing behind.
 void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing);
 
-// Writes a temporary file that has no name until Commit puts it at path in one step, so a
-// failed or killed conversion never leaves a half-written file and never destroys an earlier
-// one of the same name. An existing file at path that is write-protected is refused before
-// anything is made (5); a replaced file's permission bits carry over. A link at path is
-// replaced, never written through. With Keep, a file of that name, there at the start or made
-// meanwhile, is never replaced: the constructor or Commit raises FileExists and it stays.
+// Writes a temporary file, unnamed where the file system allows and else under a name of its
+// own beside path, that Commit puts at path, so a failed or killed conversion never leaves a
+// half-written file and never destroys an earlier one of the same name. An existing file at path
+// that is write-protected is refused before anything is made (5); a replaced file's permission bits
+// carry over. A link at path is replaced, never written through. With Keep, a file of that name,
+// there at the start or made meanwhile, is never replaced: the constructor or Commit raises
+// FileExists and it stays.
 class ReplacingOutputFile : public OutputFile {
  public:
   explicit ReplacingOutputFile(const std::string& path,
@@ -146,8 +142,9 @@ class StandardOutput : public OutputFile {
 };
 
 // Called once by each program at start. Where the system gives a temporary file a name while
-// it is written (no unnamed files on that file system), SIGINT, SIGTERM and SIGHUP remove it and
-// then end the program as the signal would have; a file-size limit fails the write that meets
+// it is written (no unnamed files on that file system), the signals that end a program from
+// outside (SIGINT, SIGTERM, SIGHUP and the like) remove it and then end the program as the
+// signal would have; a file-size limit fails the write that meets
 // it (223) rather than ending the program without a word. Does nothing where not needed.
 void SetUpSignalsForOutputs();
 

@@ -14,11 +14,7 @@ namespace pcm::backend {
 // How many names a temporary file is offered before its creation gives up.
 inline constexpr unsigned kTempAttempts = 100;
 
-// The name of the attempt-th candidate temporary file for path: in the same folder, so that
-// the final move never crosses file systems, and short, so that it fits wherever path does.
-std::string TempPathFor(const std::string& path, unsigned attempt);
-
-// Whether name is one that TempPathFor gives, in any folder.
+// Whether name is one that CreateTempBeside gives a temporary file, in any folder.
 bool IsTempName(const std::string& name);
 
 // Offers create the candidate names beside path in turn and returns the one it made. create

@@ -23,10 +23,9 @@ std::atomic<bool> unnamedTemporaryOutputs{true};
 // A temporary file's name: hidden, then 8 hexadecimal digits.
 constexpr char kTempPrefix[] = ".pcmconv-";
 constexpr char kTempSuffix[] = ".tmp";
-}  // namespace
 
-namespace backend {
-
+// The name of the attempt-th candidate temporary file for path: in the same folder, so that
+// the final move never crosses file systems, and short, so that it fits wherever path does.
 std::string TempPathFor(const std::string& path, unsigned attempt) {
   static const std::uint32_t seed = [] {
     std::random_device device;
@@ -38,6 +37,10 @@ std::string TempPathFor(const std::string& path, unsigned attempt) {
                 static_cast<unsigned>(seed + attempt * 2654435761u), kTempSuffix);
   return ExtractFilePath(path) + name;
 }
+
+}  // namespace
+
+namespace backend {
 
 bool IsTempName(const std::string& name) {
   const std::size_t prefix = std::strlen(kTempPrefix), suffix = std::strlen(kTempSuffix);
@@ -133,8 +136,8 @@ std::optional<bool> ParentAnswersToSwappedName(const std::string& folder) {
   return NameIsTaken(InFolder(parent, swapped));
 }
 
-}  // namespace
-
+// The key by which SameFolderFolded compares: the folder's path with its links followed and its
+// case folded.
 std::string FoldedFolderKey(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -144,6 +147,8 @@ std::string FoldedFolderKey(const std::string& folder) {
   if (!path.has_filename()) path = path.parent_path();
   return CaseFolded(Utf8FromPath(path));
 }
+
+}  // namespace
 
 bool SameFolderFolded(const std::string& a, const std::string& b) {
   const auto one = IdentityOf(a.empty() ? "." : a), other = IdentityOf(b.empty() ? "." : b);
@@ -157,7 +162,7 @@ bool FolderFoldsCase(const std::string& folder, bool mayCreate) {
   if (const auto answer = ParentAnswersToSwappedName(folder)) return *answer;
   if (mayCreate) {
     for (unsigned attempt = 0; attempt < backend::kTempAttempts; ++attempt) {
-      const std::string own = backend::TempPathFor(InFolder(folder, "probe"), attempt);
+      const std::string own = TempPathFor(InFolder(folder, "probe"), attempt);
       if (NameIsTaken(own)) continue;
       const std::string swapped = ExtractFilePath(own) + SwappedCase(ExtractFileName(own));
       if (const auto answer = backend::OwnFileAnswersTo(own, swapped)) return *answer;

@@ -251,9 +251,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   return names;
 }
 
-// POSIX has no sharing modes: Exclusive is honoured by the same-file check before the output
-// is made, which is what the exclusive open protects on Windows.
-InputFile::InputFile(const std::string& path, Sharing) : path_(path) {
+InputFile::InputFile(const std::string& path) : path_(path) {
   // Non-blocking, so that a FIFO put in the file's place cannot hang the open; a regular file
   // reads the same either way.
   const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

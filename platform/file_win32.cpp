@@ -102,7 +102,8 @@ void CloseQuietly(std::intptr_t handle) noexcept {
 }
 
 void RemoveTempQuietly(const std::string& path) noexcept {
-  // A name that cannot be made wide was never created.
+  // Making the wide name allocates, and a clean-up on the way out of another error must not
+  // throw.
   try {
     ::DeleteFileW(WideFromUtf8(path).c_str());
   } catch (...) {
@@ -120,8 +121,8 @@ void RequireExistingFile(const std::string& path) {
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  // No access rights asked for: this open must not collide with the sharing mode of an
-  // exclusive handle on the same file.
+  // No access rights asked for: such an open succeeds even where another program holds the
+  // file without sharing it.
   const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -156,11 +157,10 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   return names;
 }
 
-InputFile::InputFile(const std::string& path, Sharing sharing) : path_(path) {
-  const DWORD share = sharing == Sharing::Exclusive ? 0 : FILE_SHARE_READ;
+InputFile::InputFile(const std::string& path) : path_(path) {
   const HANDLE h =
-      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) RaiseLastError(path);
   // A device name (NUL, COM1) or a pipe is no file to convert.
   if (::GetFileType(h) != FILE_TYPE_DISK) {

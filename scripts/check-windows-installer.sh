@@ -22,8 +22,7 @@ file -b "$setup_exe" | grep -q '^PE32+ executable' || fail "$1 is no 64-bit Wind
 for tool in wine wineboot wineserver; do
   command -v "$tool" >/dev/null || fail "$tool is missing: bash scripts/setup.sh windows"
 done
-version=$(sed -n 's/^project(pcmconvert VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || fail "CMakeLists.txt: no version in project()"
+version=$(project_version)
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all

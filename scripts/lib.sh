@@ -29,6 +29,15 @@ build() {
   cmake --build "$root/build-$name" -j2 -- --no-print-directory
 }
 
+# project_version: the version in project() of CMakeLists.txt, the one the builds, the packages
+# and the installers carry.
+project_version() {
+  local version
+  version=$(sed -n 's/^project(pcmconvert VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "CMakeLists.txt: no version in project()"
+  echo "$version"
+}
+
 # The tree that the window, pcm2wav, the package, the native tests and the benchmarks come from.
 build_release() { build release -DCMAKE_BUILD_TYPE=Release; }
 

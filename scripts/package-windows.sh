@@ -2,9 +2,9 @@
 # package-windows.sh: builds both programs for 64- and 32-bit Windows and packs each build into a
 # zip and an installer in build-windows-package/:
 #   pcmconvert-VERSION-win64.zip, pcmconvert-VERSION-win64-setup.exe, and the same for win32.
-# The version is project()'s in CMakeLists.txt, as the builds have it. Before packing, each
-# program must carry its version resource, manifest and icon and import no DLL that Windows does
-# not ship. Prints the four files' paths, relative to the root, as the last lines.
+# The version is project()'s in CMakeLists.txt. Before packing, each program must carry its
+# version resource with that version, its manifest and its icon, and import no DLL that Windows
+# does not ship. Prints the four files' paths, relative to the root, as the last lines.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 setup windows
@@ -13,6 +13,7 @@ for tool in makensis zip wrestool; do
 done
 
 out=build-windows-package
+version=$(project_version)
 # Every file in the zips gets this time, and the programs' headers too: the last commit's,
 # unless SOURCE_DATE_EPOCH is given, so that the same sources give the same zips.
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -53,9 +54,7 @@ text_file() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 
 # pack ARCH TREE: the zip and the installer of the programs built in TREE; prints their paths.
 pack() {
-  local arch=$1 tree=$2 version strip name stage exe
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
-  [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$tree: no project version in CMakeCache.txt"
+  local arch=$1 tree=$2 strip name stage exe
   strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$tree/CMakeCache.txt")
   [ -x "$strip" ] || fail "$tree: CMakeCache.txt names no strip program"
   local exes=("$tree/ui/win32/pcmconvert.exe" "$tree/cli/pcm2wav.exe")

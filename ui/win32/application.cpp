@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "busy_cursor.h"
+#include "frm_main.h"
 #include "platform/wide.h"
 
 namespace pcm::win32 {
@@ -31,6 +32,30 @@ std::vector<std::string> CommandLineFiles() {
   }
   ::LocalFree(args);
   return files;
+}
+
+int RunMainWindow(const std::vector<std::string>& files, int show) {
+  Tfrm_Main frm_Main;
+  const HWND window = frm_Main.Create(nullptr);
+  ::ShowWindow(window, show);
+  // Once the window shows, so that a report or the batch's progress has it as their owner.
+  if (!files.empty()) frm_Main.OpenPaths(files);
+
+  MSG msg;
+  while (!frm_Main.Closed()) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(msg.wParam);  // WM_QUIT
+    if (got < 0) return 0;
+    if (::IsDialogMessageW(window, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  // A close during a batch closes the window after the summary, just as an end asked for then
+  // is posted again: that end's code still counts.
+  if (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    return static_cast<int>(msg.wParam);
+  }
+  return 0;
 }
 
 }  // namespace pcm::win32

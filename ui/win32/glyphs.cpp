@@ -1,7 +1,6 @@
 #include "glyphs.h"
 
 #include <cstring>
-#include <iterator>
 
 // The pictures the Qt front-end shows, in the same files.
 #include "resources/glyphs/abort.xpm"

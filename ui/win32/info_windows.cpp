@@ -15,7 +15,7 @@ namespace {
 // that ends its last line.
 std::wstring ResourceText(int id) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  const HRSRC found = ::FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));
+  const HRSRC found = ::FindResourceW(instance, MAKEINTRESOURCEW(id), RT_RCDATA);
   const HGLOBAL loaded = found ? ::LoadResource(instance, found) : nullptr;
   const void* data = loaded ? ::LockResource(loaded) : nullptr;
   if (!data) return {};

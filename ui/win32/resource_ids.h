@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's resources, shared by the .rc files and the code (windres reads this too).
+// The window's resource ids, shared by the .rc files that make them (texts.rc and
+// packaging/windows/pcmconvert.rc) and by the code that loads them; windres reads this too.
 #define kProgramIconId 1
 #define kAboutTextId 101
 #define kFileListTextId 102

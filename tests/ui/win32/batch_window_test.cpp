@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ui/win32/application.h"
 #include "ui/win32/batch_progress.h"
 #include "win32_driver.h"
 
@@ -286,6 +287,47 @@ TEST_F(BatchWindowTest, AnEndAskedForDuringARunComesAfterTheSummary) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_FALSE(quitPendingAtSummary) << "the summary's own loop would end at once";
   EXPECT_EQ(boxes_[0].text, "1 converted, 0 failed\nStopped: 3 files not converted.");
+}
+
+// Should the program's loop never end, this ends it with a code no case expects.
+void CALLBACK EndAStuckLoop(HWND, UINT, UINT_PTR, DWORD) {
+  ::PostQuitMessage(99);
+}
+
+TEST_F(BatchWindowTest, TheProgramExitsWithTheCodeOfAnEndAskedForDuringTheBatch) {
+  struct Case {
+    const char* what;
+    bool close;              // the window closed during the batch
+    std::optional<int> end;  // an end asked for during the batch, with its code
+    int status;
+  };
+  const Case cases[] = {
+      {"an end asked for", false, 7, 7},
+      {"an end asked for and the window closed", true, 7, 7},
+      {"the window closed", true, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir cd, out;
+    MakeCd(cd, 3);
+    boxes_.clear();
+    AnswerFolder(out.path().wstring());
+    win32::TBatchProgress::Observe([&](HWND dialog, std::size_t done) {
+      if (done != 0) return;
+      if (c.close) ::PostMessageW(::GetWindow(dialog, GW_OWNER), WM_CLOSE, 0, 0);
+      if (c.end) ::PostQuitMessage(*c.end);
+    });
+    const UINT_PTR guard = ::SetTimer(nullptr, 0, 20000, EndAStuckLoop);
+    // As the program starts with the CD's folder on its command line.
+    const int status = win32::RunMainWindow({FolderOf(cd)}, SW_SHOW);
+    ::KillTimer(nullptr, guard);
+    EXPECT_EQ(status, c.status);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "1 converted, 0 failed\nStopped: 2 files not converted.");
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the end is the program's, not left for whatever runs next";
+  }
 }
 
 TEST_F(BatchWindowTest, DropsThatComeTogetherAreEachOpened) {

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "ui/win32/info_windows.h"
 #include "ui/win32/scaling.h"
 #include "win32_driver.h"
 
