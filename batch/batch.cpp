@@ -118,7 +118,7 @@ std::string RunConflict(const std::string& output, const IdentitySet& inputs,
                         const Written& written, const FoldedNames& folded) {
   const auto id = IdentityOf(output);
   if ((id && inputs.count(*id)) || folded.IsInput(output)) {
-    return InOutErrorMessage(FileErrorCode::SharingViolation) + " (" + output +
+    return InOutErrorMessage(FileErrorCode::kSharingViolation) + " (" + output +
            " is also an input of this run)";
   }
   if (written.Has(output, id) || folded.IsWritten(output)) {
@@ -177,7 +177,7 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
   current_.reset();
   const std::string output = options_.OutputFolder + MakeOutputName(input, options_.Kind);
   const ExistingOutput existing =
-      options_.NoClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
+      options_.NoClobber ? ExistingOutput::kKeep : ExistingOutput::kReplace;
   try {
     // What is wrong with the input itself comes first: a missing file is not a collision.
     RequireExistingFile(input);
@@ -197,7 +197,7 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
       RunConversion(request, existing, &state_->buffers);
     }
   } catch (const EInOutError& e) {
-    if (options_.NoClobber && e.ErrorCode() == FileErrorCode::FileExists) {
+    if (options_.NoClobber && e.ErrorCode() == FileErrorCode::kFileExists) {
       report.Skipped(input, output);
       ++totals.Skipped;
       return;

@@ -33,7 +33,7 @@ std::size_t AppendShown(std::string_view text, std::size_t i, std::string& shown
   }
   // Where names may hold control characters, a backslash is doubled, so that a shown \n is
   // never a name's own two characters. Windows names hold neither, and use it as separator.
-  if (u == '\\' && NativePathStyle == PathStyle::Posix) {
+  if (u == '\\' && kNativePathStyle == PathStyle::kPosix) {
     shown += "\\\\";
     return 1;
   }

@@ -234,7 +234,7 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
     return Usage("--output: '" + options.output + "' is not a folder");
   }
   if (!options.output.empty() && !pcm::IsPathDelimiter(options.output.back())) {
-    options.output += pcm::NativePathStyle == pcm::PathStyle::Windows ? '\\' : '/';
+    options.output += pcm::kNativePathStyle == pcm::PathStyle::kWindows ? '\\' : '/';
   }
   return options;
 }

@@ -77,15 +77,15 @@ std::int64_t OpenInput(const TConversionRequest& request, const std::string& out
   // happens to the file meanwhile.
   const std::int64_t inputSize = input->Size();
   if (request.Kind == okWav) {
-    if (inputSize / 2 > MaxWavDataSize) {
-      throw EInOutError(FileErrorCode::FileTooLarge, request.InputPath);
+    if (inputSize / 2 > kMaxWavDataSize) {
+      throw EInOutError(FileErrorCode::kFileTooLarge, request.InputPath);
     }
     FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
   }
   // Replacing the output must never replace the input, whatever links lead to it.
   if (!outputPath.empty() &&
       (input->IsSameFileAs(outputPath) || NamesInputInAnotherCase(request.InputPath, outputPath))) {
-    throw EInOutError(FileErrorCode::SharingViolation, outputPath);
+    throw EInOutError(FileErrorCode::kSharingViolation, outputPath);
   }
   return inputSize;
 }
@@ -134,7 +134,7 @@ void RunConversionTo(const TConversionRequest& request, OutputFile& out,
       [&](const InputFile& input) -> OutputFile& {
         // Appending a file to itself would grow it as it is read.
         if (const auto id = out.Identity(); id && id == input.Identity()) {
-          throw EInOutError(FileErrorCode::SharingViolation, request.InputPath);
+          throw EInOutError(FileErrorCode::kSharingViolation, request.InputPath);
         }
         return out;
       },

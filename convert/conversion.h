@@ -35,7 +35,7 @@ inline constexpr int FallbackFrequencyKHz = 18;
 // (OpenedFileName) without a CD's version suffix (WithoutVersion): "001.PCM;1" gives "001.wav",
 // and on Windows "a.pcm." gives "a.wav".
 std::string MakeOutputName(std::string_view inputPath, TOutputKind kind,
-                           PathStyle style = NativePathStyle);
+                           PathStyle style = kNativePathStyle);
 
 // The sample rate in hertz: the text as a whole number of kilohertz, times 1000; text that
 // does not parse, or whose rate leaves the 32-bit range, counts as FallbackFrequencyKHz.
@@ -44,7 +44,7 @@ std::int32_t ParseFrequency(std::string_view text);
 // The memory a conversion works in: made once and lent to every conversion of a batch, since
 // fresh pages for each file cost more than small files take to convert.
 struct ConversionBuffers {
-  AlignedBlock Input{PcmReadSize};
+  AlignedBlock Input{kPcmReadSize};
   AlignedBlock Output{ByteSink::kBufferSize};
 };
 
@@ -53,7 +53,7 @@ struct ConversionBuffers {
 // raises FileExists.
 // Works in buffers when they are lent, else in its own.
 void RunConversion(const TConversionRequest& request,
-                   ExistingOutput existing = ExistingOutput::Replace,
+                   ExistingOutput existing = ExistingOutput::kReplace,
                    ConversionBuffers* buffers = nullptr);
 
 // Writes the output of one request to out instead (OutputFolder is not read): the same bytes
@@ -64,6 +64,6 @@ void RunConversionTo(const TConversionRequest& request, OutputFile& out,
 // Every check RunConversion makes before it writes, raising what it would raise, but nothing
 // is written: the input opened and sized, the output name and its folder tried.
 void CheckConversion(const TConversionRequest& request,
-                     ExistingOutput existing = ExistingOutput::Replace);
+                     ExistingOutput existing = ExistingOutput::kReplace);
 
 }  // namespace pcm

@@ -11,12 +11,12 @@ class AlignedBlock;
 
 // The program's original read size: blocks of this many bytes, an even number, so that each
 // held whole filler/sample pairs. Kept as the program's own constant; the engine reads
-// PcmReadSize at a time.
+// kPcmReadSize at a time.
 inline constexpr std::size_t PcmBlockSize = 250;
 // The read the engine makes, for throughput: even, so the pairs stay aligned as they did in
 // blocks of PcmBlockSize, and twice the output sink's block, so reads and writes fall on whole
 // blocks.
-inline constexpr std::size_t PcmReadSize = 256 * 1024;
+inline constexpr std::size_t kPcmReadSize = 256 * 1024;
 
 // Sign-magnitude (bit 7 set = positive) to unsigned 8-bit with 128 as zero level.
 constexpr std::uint8_t DecodeSample(std::uint8_t s) {
@@ -29,7 +29,7 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
 
 // Appends the decoded samples of exactly byteCount source bytes, from its current position, to
 // sink; a source that ends before them raises EInOutError 100, and anything past them is not
-// read, so the output always holds what its header says. Reads into readBlock, of PcmReadSize
+// read, so the output always holds what its header says. Reads into readBlock, of kPcmReadSize
 // bytes or more.
 void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
                  AlignedBlock& readBlock);

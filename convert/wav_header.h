@@ -15,10 +15,10 @@ struct TWavHeader {
 extern TWavHeader WavHeaderTemplate;
 
 // The largest data size whose RIFF size (data + 36) still fits the 32-bit field.
-inline constexpr std::int64_t MaxWavDataSize = 0xFFFFFFFFll - 36;
+inline constexpr std::int64_t kMaxWavDataSize = 0xFFFFFFFFll - 36;
 
 // Sets the sizes from the input's byte count (data = inputSize / 2, which the caller has kept
-// within MaxWavDataSize) and both rate fields from sampleRate, stored as given.
+// within kMaxWavDataSize) and both rate fields from sampleRate, stored as given.
 void FillWavHeader(std::int64_t inputSize, std::int32_t sampleRate,
                    TWavHeader& header = WavHeaderTemplate);
 

@@ -96,7 +96,7 @@ class OutputFile {
 };
 
 // Whether an output may replace an earlier file of its name.
-enum class ExistingOutput { Replace, Keep };
+enum class ExistingOutput { kReplace, kKeep };
 
 // Raises what constructing a ReplacingOutputFile for path would raise, and that the folder
 // refuses new files (5, or 3 for a missing one), leaving nothing behind.
@@ -112,7 +112,7 @@ void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing);
 class ReplacingOutputFile : public OutputFile {
  public:
   explicit ReplacingOutputFile(const std::string& path,
-                               ExistingOutput existing = ExistingOutput::Replace);
+                               ExistingOutput existing = ExistingOutput::kReplace);
   ~ReplacingOutputFile();  // removes the temporary file unless committed
   ReplacingOutputFile(const ReplacingOutputFile&) = delete;
   ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;

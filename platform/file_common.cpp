@@ -54,8 +54,8 @@ bool IsTempName(const std::string& name) {
 }
 
 void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing) {
-  if (existing == ExistingOutput::Keep && NameIsTaken(path)) {
-    throw EInOutError(FileErrorCode::FileExists, path);
+  if (existing == ExistingOutput::kKeep && NameIsTaken(path)) {
+    throw EInOutError(FileErrorCode::kFileExists, path);
   }
 }
 

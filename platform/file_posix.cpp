@@ -159,13 +159,13 @@ Earlier CheckReplaceable(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return {};
-    RaiseErrno(FileOp::CreateOutput, path);
+    RaiseErrno(FileOp::kCreateOutput, path);
   }
-  if (S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::AccessDenied, path);
+  if (S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::kAccessDenied, path);
   if (!S_ISREG(st.st_mode)) return {};
-  if ((st.st_mode & 0222) == 0) throw EInOutError(FileErrorCode::AccessDenied, path);
+  if ((st.st_mode & 0222) == 0) throw EInOutError(FileErrorCode::kAccessDenied, path);
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-    RaiseErrno(FileOp::CreateOutput, path);
+    RaiseErrno(FileOp::kCreateOutput, path);
   }
   return {true, st.st_mode, st.st_uid, st.st_gid};
 }
@@ -209,7 +209,7 @@ void RequireExistingFile(const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) {
     // A folder, FIFO, socket or device is no file to convert: refused before any open could
     // wait on it.
-    if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::FileNotFound, path);
+    if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::kFileNotFound, path);
     return;
   }
   if (errno == ENOENT) {
@@ -217,10 +217,10 @@ void RequireExistingFile(const std::string& path) {
     struct stat folder;
     const bool folderThere =
         ::stat(FolderOrDot(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
-    throw EInOutError(folderThere ? FileErrorCode::FileNotFound : FileErrorCode::PathNotFound,
+    throw EInOutError(folderThere ? FileErrorCode::kFileNotFound : FileErrorCode::kPathNotFound,
                       path);
   }
-  RaiseErrno(FileOp::OpenInput, path);
+  RaiseErrno(FileOp::kOpenInput, path);
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
@@ -237,7 +237,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
     void operator()(DIR* dir) const { ::closedir(dir); }
   };
   const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) RaiseErrno(FileOp::ListFolder, folder);
+  if (!dir) RaiseErrno(FileOp::kListFolder, folder);
   std::vector<std::string> names;
   for (errno = 0; const dirent* entry = ::readdir(dir.get()); errno = 0) {
     const std::string name = entry->d_name;
@@ -247,7 +247,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
       names.push_back(name);
     }
   }
-  if (errno != 0) RaiseErrno(FileOp::ListFolder, folder);
+  if (errno != 0) RaiseErrno(FileOp::kListFolder, folder);
   return names;
 }
 
@@ -255,11 +255,11 @@ InputFile::InputFile(const std::string& path) : path_(path) {
   // Non-blocking, so that a FIFO put in the file's place cannot hang the open; a regular file
   // reads the same either way.
   const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (raw < 0) RaiseErrno(FileOp::OpenInput, path);
+  if (raw < 0) RaiseErrno(FileOp::kOpenInput, path);
   FdGuard guard(raw);
   struct stat st;
-  if (::fstat(raw, &st) != 0) RaiseErrno(FileOp::OpenInput, path);
-  if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::FileNotFound, path);
+  if (::fstat(raw, &st) != 0) RaiseErrno(FileOp::kOpenInput, path);
+  if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::kFileNotFound, path);
 #ifdef POSIX_FADV_SEQUENTIAL
   ::posix_fadvise(raw, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -269,7 +269,7 @@ InputFile::InputFile(const std::string& path) : path_(path) {
 
 std::int64_t InputFile::Size() const {
   struct stat st;
-  if (::fstat(Fd(handle_), &st) != 0) RaiseErrno(FileOp::Read, path_);
+  if (::fstat(Fd(handle_), &st) != 0) RaiseErrno(FileOp::kRead, path_);
   return st.st_size;
 }
 
@@ -280,7 +280,7 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(FileOp::Read, path_);
+      RaiseErrno(FileOp::kRead, path_);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -325,8 +325,8 @@ bool RefusesLinks(int err) {
 void MoveOverReservation(const std::string& from, const std::string& to) {
   const int raw = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (raw < 0) {
-    if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
-    RaiseErrno(FileOp::Replace, to);
+    if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, to);
+    RaiseErrno(FileOp::kReplace, to);
   }
   const FdGuard fd(raw);
   reservation.store(to.c_str());
@@ -336,13 +336,13 @@ void MoveOverReservation(const std::string& from, const std::string& to) {
   // A file that another program put in the reservation's place before the move is kept.
   struct stat mine;
   if (!NameIsFileOf(to, raw) || ::fstat(raw, &mine) != 0 || mine.st_size != 0) {
-    throw EInOutError(FileErrorCode::FileExists, to);
+    throw EInOutError(FileErrorCode::kFileExists, to);
   }
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int err = errno;
     if (NameIsFileOf(to, raw)) ::unlink(to.c_str());  // only the reservation, never another's
     errno = err;
-    RaiseErrno(FileOp::Replace, to);
+    RaiseErrno(FileOp::kReplace, to);
   }
 }
 
@@ -350,9 +350,9 @@ void MoveOverReservation(const std::string& from, const std::string& to) {
 void MoveWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-  if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
+  if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, to);
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
-    RaiseErrno(FileOp::Replace, to);
+    RaiseErrno(FileOp::kReplace, to);
   }
 #endif
   // Where the system cannot say "no replace": a second name, which never replaces either.
@@ -360,8 +360,8 @@ void MoveWithoutReplacing(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     return;
   }
-  if (errno == EEXIST) throw EInOutError(FileErrorCode::FileExists, to);
-  if (!RefusesLinks(errno)) RaiseErrno(FileOp::Replace, to);
+  if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, to);
+  if (!RefusesLinks(errno)) RaiseErrno(FileOp::kReplace, to);
   // Neither (FAT and exFAT sticks).
   MoveOverReservation(from, to);
 }
@@ -395,7 +395,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
   backend::RefuseTakenNameIfKept(path, existing);
   const Earlier earlier = CheckReplaceable(path);
   int fd = OpenUnnamed(FolderOrDot(path));
-  if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::CreateOutput, path);
+  if (fd < 0 && !RefusesUnnamed(errno)) RaiseErrno(FileOp::kCreateOutput, path);
   if (fd >= 0) {
     // Locked too, for the name it takes beside the output when it replaces one.
     LockWhole(fd);
@@ -406,7 +406,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
         [&](const std::string& candidate) {
           fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
           if (fd < 0) {
-            if (errno != EEXIST) RaiseErrno(FileOp::CreateOutput, path);
+            if (errno != EEXIST) RaiseErrno(FileOp::kCreateOutput, path);
             return false;
           }
           // Locked from the start, so that a killed run's file can be told from a live one's.
@@ -419,7 +419,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
           }
           return true;
         },
-        [&] { RaiseErrno(FileOp::CreateOutput, path); });
+        [&] { RaiseErrno(FileOp::kCreateOutput, path); });
     PublishTemp(temp_path_);
   }
   handle_ = fd;
@@ -441,7 +441,7 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
     const ssize_t n = ::write(Fd(handle_), data, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(FileOp::Write, final_path_);
+      RaiseErrno(FileOp::kWrite, final_path_);
     }
     data += n;
     count -= static_cast<std::size_t>(n);
@@ -470,31 +470,31 @@ void ReplacingOutputFile::Commit() {
         const int err = errno;
         ::unlink(final_path_.c_str());  // ours alone: no earlier file had the name
         errno = err;
-        RaiseErrno(FileOp::Write, final_path_);
+        RaiseErrno(FileOp::kWrite, final_path_);
       }
       committed_ = true;
       return;
     }
-    if (errno != EEXIST) RaiseErrno(FileOp::Replace, final_path_);
-    if (existing_ == ExistingOutput::Keep)
-      throw EInOutError(FileErrorCode::FileExists, final_path_);
+    if (errno != EEXIST) RaiseErrno(FileOp::kReplace, final_path_);
+    if (existing_ == ExistingOutput::kKeep)
+      throw EInOutError(FileErrorCode::kFileExists, final_path_);
     // Else a name beside it for the rename, which alone replaces an earlier file in one step.
     temp_path_ = backend::CreateTempBeside(
         final_path_,
         [&](const std::string& candidate) {
           if (link(candidate)) return true;
-          if (errno != EEXIST) RaiseErrno(FileOp::Replace, final_path_);
+          if (errno != EEXIST) RaiseErrno(FileOp::kReplace, final_path_);
           return false;
         },
-        [&] { RaiseErrno(FileOp::Replace, final_path_); });
+        [&] { RaiseErrno(FileOp::kReplace, final_path_); });
     PublishTemp(temp_path_);
   }
   open_ = false;
-  if (::close(fd) != 0) RaiseErrno(FileOp::Write, final_path_);
-  if (existing_ == ExistingOutput::Keep) {
+  if (::close(fd) != 0) RaiseErrno(FileOp::kWrite, final_path_);
+  if (existing_ == ExistingOutput::kKeep) {
     MoveWithoutReplacing(temp_path_, final_path_);
   } else if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
-    RaiseErrno(FileOp::Replace, final_path_);
+    RaiseErrno(FileOp::kReplace, final_path_);
   }
   WithdrawTemp(temp_path_);
   committed_ = true;
@@ -512,10 +512,10 @@ void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
   // The folder must take a new name: there, a folder, and writable and searchable by us.
   const std::string folder = FolderOrDot(path);
   struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) RaiseErrno(FileOp::CreateOutput, path);
-  if (!S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::PathNotFound, path);
+  if (::stat(folder.c_str(), &st) != 0) RaiseErrno(FileOp::kCreateOutput, path);
+  if (!S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::kPathNotFound, path);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    RaiseErrno(FileOp::CreateOutput, path);
+    RaiseErrno(FileOp::kCreateOutput, path);
   }
 }
 
@@ -524,7 +524,7 @@ void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {
     const ssize_t n = ::write(STDOUT_FILENO, data, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(FileOp::Write, "standard output");
+      RaiseErrno(FileOp::kWrite, "standard output");
     }
     data += n;
     count -= static_cast<std::size_t>(n);

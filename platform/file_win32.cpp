@@ -116,7 +116,7 @@ void RequireExistingFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
-    throw EInOutError(FileErrorCode::FileNotFound, path);
+    throw EInOutError(FileErrorCode::kFileNotFound, path);
   }
 }
 
@@ -165,7 +165,7 @@ InputFile::InputFile(const std::string& path) : path_(path) {
   // A device name (NUL, COM1) or a pipe is no file to convert.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
     ::CloseHandle(h);
-    throw EInOutError(FileErrorCode::FileNotFound, path);
+    throw EInOutError(FileErrorCode::kFileNotFound, path);
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
   open_ = true;
@@ -243,12 +243,12 @@ void ReplacingOutputFile::Commit() {
   // Renamed while still open, so the file never has a moment unmarked and unnamed by us; the
   // move by name is the way for a system that cannot rename a handle.
   const std::wstring target = WideFromUtf8(final_path_);
-  const bool replace = existing_ == ExistingOutput::Replace;
+  const bool replace = existing_ == ExistingOutput::kReplace;
   const bool renamed = RenameByHandle(h, target, replace);
   const DWORD renameError = ::GetLastError();
   if (!renamed && IsExistsError(renameError)) {
     MarkForDeletion(h, true);  // the kept file stays; ours goes with its handle
-    throw EInOutError(FileErrorCode::FileExists, final_path_);
+    throw EInOutError(FileErrorCode::kFileExists, final_path_);
   }
   open_ = false;
   if (!::CloseHandle(h)) RaiseLastError(final_path_);
@@ -260,7 +260,7 @@ void ReplacingOutputFile::Commit() {
     if (!::MoveFileExW(WideFromUtf8(temp_path_).c_str(), target.c_str(),
                        replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
       if (IsExistsError(::GetLastError())) {
-        throw EInOutError(FileErrorCode::FileExists, final_path_);
+        throw EInOutError(FileErrorCode::kFileExists, final_path_);
       }
       RaiseLastError(final_path_);
     }

@@ -5,19 +5,19 @@ namespace pcm {
 std::string InOutErrorMessage(int code) {
   namespace C = FileErrorCode;
   switch (code) {
-    case C::FileNotFound:
+    case C::kFileNotFound:
       return "File not found";
-    case C::PathNotFound:
+    case C::kPathNotFound:
       return "Invalid filename";
-    case C::TooManyOpenFiles:
+    case C::kTooManyOpenFiles:
       return "Too many open files";
-    case C::AccessDenied:
+    case C::kAccessDenied:
       return "File access denied";
-    case C::ReadBeyondEndOfFile:
+    case C::kReadBeyondEndOfFile:
       return "Read beyond end of file";
-    case C::ShortWrite:
+    case C::kShortWrite:
       return "Disk full";
-    case C::InvalidNumericInput:
+    case C::kInvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);

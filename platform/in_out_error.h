@@ -10,22 +10,22 @@ namespace pcm {
 // messages read the same everywhere, and the runtime's own codes for what no system call
 // reports. A POSIX error with no Windows match is PosixBase + errno.
 namespace FileErrorCode {
-inline constexpr int FileNotFound = 2;
-inline constexpr int PathNotFound = 3;  // a missing folder; its message reads "Invalid filename"
-inline constexpr int TooManyOpenFiles = 4;
-inline constexpr int AccessDenied = 5;
-inline constexpr int ReadFault = 23;  // ERROR_CRC: the medium gave bad data
-inline constexpr int WriteFault = 29;
-inline constexpr int SharingViolation = 32;
-inline constexpr int FileExists = 80;  // an output that was to be kept; read as "I/O error 80"
-inline constexpr int DiskFull = 112;   // the system's; read in the "I/O error" form
-inline constexpr int FilenameTooLong = 206;
-inline constexpr int FileTooLarge = 223;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;  // a missing folder; its message reads "Invalid filename"
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadFault = 23;  // ERROR_CRC: the medium gave bad data
+inline constexpr int kWriteFault = 29;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kFileExists = 80;  // an output that was to be kept; read as "I/O error 80"
+inline constexpr int kDiskFull = 112;   // the system's; read in the "I/O error" form
+inline constexpr int kFilenameTooLong = 206;
+inline constexpr int kFileTooLarge = 223;
 // The runtime's own.
-inline constexpr int ReadBeyondEndOfFile = 100;  // a file ended before its size
-inline constexpr int ShortWrite = 101;           // "Disk full"
-inline constexpr int InvalidNumericInput = 106;
-inline constexpr int PosixBase = 100000;
+inline constexpr int kReadBeyondEndOfFile = 100;  // a file ended before its size
+inline constexpr int kShortWrite = 101;           // "Disk full"
+inline constexpr int kInvalidNumericInput = 106;
+inline constexpr int kPosixBase = 100000;
 }  // namespace FileErrorCode
 
 // The one table of user-facing texts for file error codes.

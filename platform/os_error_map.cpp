@@ -9,37 +9,37 @@ namespace pcm {
 int WindowsCodeFromErrno(int err, FileOp op) {
   switch (err) {
     case ENOENT:
-      return op == FileOp::OpenInput ? FileErrorCode::FileNotFound : FileErrorCode::PathNotFound;
+      return op == FileOp::kOpenInput ? FileErrorCode::kFileNotFound : FileErrorCode::kPathNotFound;
     case ENOTDIR:
-      return FileErrorCode::PathNotFound;
+      return FileErrorCode::kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return FileErrorCode::TooManyOpenFiles;
+      return FileErrorCode::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-      return FileErrorCode::AccessDenied;
+      return FileErrorCode::kAccessDenied;
 #ifdef ETXTBSY
     case ETXTBSY:
 #endif
     case EBUSY:
-      return FileErrorCode::SharingViolation;
+      return FileErrorCode::kSharingViolation;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return FileErrorCode::DiskFull;
+      return FileErrorCode::kDiskFull;
     case EIO:
-      return op == FileOp::Read || op == FileOp::OpenInput || op == FileOp::ListFolder
-                 ? FileErrorCode::ReadFault
-                 : FileErrorCode::WriteFault;
+      return op == FileOp::kRead || op == FileOp::kOpenInput || op == FileOp::kListFolder
+                 ? FileErrorCode::kReadFault
+                 : FileErrorCode::kWriteFault;
     case ENAMETOOLONG:
-      return FileErrorCode::FilenameTooLong;
+      return FileErrorCode::kFilenameTooLong;
     case EFBIG:
-      return FileErrorCode::FileTooLarge;
+      return FileErrorCode::kFileTooLarge;
     default:
-      return FileErrorCode::PosixBase + err;
+      return FileErrorCode::kPosixBase + err;
   }
 }
 

@@ -3,7 +3,7 @@
 namespace pcm {
 
 bool IsPathDelimiter(char c, PathStyle style) {
-  if (style == PathStyle::Windows) return c == '\\' || c == '/' || c == ':';
+  if (style == PathStyle::kWindows) return c == '\\' || c == '/' || c == ':';
   return c == '/';
 }
 
@@ -29,7 +29,7 @@ std::string ExtractFilePath(std::string_view path, PathStyle style) {
 
 std::string OpenedFileName(std::string_view path, PathStyle style) {
   std::string name = ExtractFileName(path, style);
-  if (style == PathStyle::Windows && !path.starts_with("\\\\?\\")) {
+  if (style == PathStyle::kWindows && !path.starts_with("\\\\?\\")) {
     name.erase(name.find_last_not_of(". ") + 1);  // npos + 1: all of it
   }
   return name;

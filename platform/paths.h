@@ -8,25 +8,25 @@ namespace pcm {
 
 // Which characters end a folder part: "/" on POSIX (where ":" is an ordinary character);
 // "\", "/" and ":" on Windows.
-enum class PathStyle { Posix, Windows };
+enum class PathStyle { kPosix, kWindows };
 
 #ifdef _WIN32
-inline constexpr PathStyle NativePathStyle = PathStyle::Windows;
+inline constexpr PathStyle kNativePathStyle = PathStyle::kWindows;
 #else
-inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
+inline constexpr PathStyle kNativePathStyle = PathStyle::kPosix;
 #endif
 
-bool IsPathDelimiter(char c, PathStyle style = NativePathStyle);
+bool IsPathDelimiter(char c, PathStyle style = kNativePathStyle);
 
 // Every character after the last delimiter.
-std::string ExtractFileName(std::string_view path, PathStyle style = NativePathStyle);
+std::string ExtractFileName(std::string_view path, PathStyle style = kNativePathStyle);
 
 // Every character up to and including the last delimiter; empty when there is none.
-std::string ExtractFilePath(std::string_view path, PathStyle style = NativePathStyle);
+std::string ExtractFilePath(std::string_view path, PathStyle style = kNativePathStyle);
 
 // The name of the file that the system opens for path: on Windows without its trailing dots and
 // blanks, which the system drops, except in a "\\?\" path, which it takes literally.
-std::string OpenedFileName(std::string_view path, PathStyle style = NativePathStyle);
+std::string OpenedFileName(std::string_view path, PathStyle style = kNativePathStyle);
 
 // name without a CD's version suffix (a trailing ";" and 1 to kMaxVersionDigits digits, as in
 // "001.PCM;1"), which a disc mounted without name mapping shows.

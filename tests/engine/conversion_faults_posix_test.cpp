@@ -388,7 +388,7 @@ TEST(ConversionFaults, AKeptOutputOnAStickIsPutInPlaceButNeverOverAFileMadeMeanw
       SCOPED_TRACE(std::string(StickName(format)) + ", " + c.what);
       const std::string output = stick / "100.wav";
       {
-        ReplacingOutputFile out(output, ExistingOutput::Keep);
+        ReplacingOutputFile out(output, ExistingOutput::kKeep);
         out.Write(data.data(), data.size());
         if (c.meanwhile) WriteBytes(stick / c.meanwhile, theirs);
         if (c.meanwhile) {

@@ -107,7 +107,7 @@ TEST(ConversionFaultsWin32, InputHeldElsewhereConvertsWhileOnlyReadersHoldIt) {
 TEST(ConversionFaultsWin32, DuringThePassOthersMayReadTheInputButNotChangeIt) {
   TempDir in, second;
   // Big enough that the first bytes go out while most of the input is still to be read.
-  const Bytes pcm = MakePcm(3 * PcmReadSize);
+  const Bytes pcm = MakePcm(3 * kPcmReadSize);
   WriteBytes(in / "025.PCM", pcm);
   bool tried = false;
   AtFirstWrite output([&] {

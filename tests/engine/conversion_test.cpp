@@ -117,8 +117,8 @@ class RecordingOutput : public OutputFile {
 // block-aligned offset; and the bytes are those of the output file.
 TEST_F(ConversionTest, AnOutputIsWrittenInWholeAlignedBlocks) {
   const std::size_t block = ByteSink::kBufferSize;
-  for (const std::size_t size :
-       {std::size_t{0}, std::size_t{1001}, 2 * block - 88, 2 * block - 87, 7 * PcmReadSize + 333}) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1001}, 2 * block - 88, 2 * block - 87,
+                                 7 * kPcmReadSize + 333}) {
     const std::string input = MakeInput("007.PCM", MakePcm(size, 7));
     for (const TOutputKind kind : {okWav, okRaw}) {
       RecordingOutput out;
@@ -142,7 +142,7 @@ TEST_F(ConversionTest, AKeptOutputStaysWhenItIsThereAtTheStartOrComesMeanwhile) 
     WriteBytes(out_ / "005.wav", earlier);
     ExpectInOutError(
         [&] {
-          RunConversion({input, out_.Folder(), okWav, "16"}, ExistingOutput::Keep);
+          RunConversion({input, out_.Folder(), okWav, "16"}, ExistingOutput::kKeep);
         },
         80, "I/O error 80");
     EXPECT_EQ(ReadBytes(out_ / "005.wav"), earlier);
@@ -150,7 +150,7 @@ TEST_F(ConversionTest, AKeptOutputStaysWhenItIsThereAtTheStartOrComesMeanwhile) 
     fs::remove(out_ / "005.wav");
     ExpectInOutError(
         [&] {
-          ReplacingOutputFile output(out_ / "005.wav", ExistingOutput::Keep);
+          ReplacingOutputFile output(out_ / "005.wav", ExistingOutput::kKeep);
           const Bytes mine(9, 0x11);
           output.Write(mine.data(), mine.size());
           WriteBytes(out_ / "005.wav", earlier);  // another program, meanwhile
@@ -161,7 +161,7 @@ TEST_F(ConversionTest, AKeptOutputStaysWhenItIsThereAtTheStartOrComesMeanwhile) 
     EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"005.wav"}) << "unnamed " << unnamed;
 
     fs::remove(out_ / "005.wav");
-    RunConversion({input, out_.Folder(), okWav, "16"}, ExistingOutput::Keep);
+    RunConversion({input, out_.Folder(), okWav, "16"}, ExistingOutput::kKeep);
     EXPECT_EQ(ReadBytes(out_ / "005.wav").size(), 44u + 50u);
     fs::remove(out_ / "005.wav");
   }
@@ -232,7 +232,7 @@ TEST_F(ConversionTest, WavTooLargeForItsHeaderIsRefusedBeforeWriting) {
   // Sparse: 8 GiB of size costs no disk. RAW has no such limit, so it is not tried here.
   const std::string input = in_ / "HUGE.PCM";
   WriteBytes(input, {});
-  fs::resize_file(input, 2 * (MaxWavDataSize + 1));
+  fs::resize_file(input, 2 * (kMaxWavDataSize + 1));
   ExpectInOutError([&] { Convert(input, out_.Folder(), okWav); }, 223, "I/O error 223");
   EXPECT_TRUE(Listing(out_.path()).empty());
 }

@@ -42,19 +42,19 @@ TEST(WindowsCodeFromErrno, MapsOntoTheWindowsCodes) {
     int code;
   };
   const Case cases[] = {
-      {ENOENT, FileOp::OpenInput, 2},     {ENOENT, FileOp::CreateOutput, 3},
-      {ENOENT, FileOp::Replace, 3},       {ENOENT, FileOp::ListFolder, 3},
-      {ENOTDIR, FileOp::CreateOutput, 3}, {ENOTDIR, FileOp::OpenInput, 3},
-      {EMFILE, FileOp::OpenInput, 4},     {ENFILE, FileOp::CreateOutput, 4},
-      {EACCES, FileOp::CreateOutput, 5},  {EPERM, FileOp::Replace, 5},
-      {EROFS, FileOp::CreateOutput, 5},   {EISDIR, FileOp::Replace, 5},
-      {EBUSY, FileOp::Replace, 32},       {ETXTBSY, FileOp::CreateOutput, 32},
-      {ENOSPC, FileOp::Write, 112},       {EIO, FileOp::Read, 23},
-      {EIO, FileOp::ListFolder, 23},      {EIO, FileOp::Write, 29},
-      {EIO, FileOp::Replace, 29},         {ENAMETOOLONG, FileOp::CreateOutput, 206},
-      {EFBIG, FileOp::Write, 223},        {EINVAL, FileOp::Read, 100000 + EINVAL},
+      {ENOENT, FileOp::kOpenInput, 2},     {ENOENT, FileOp::kCreateOutput, 3},
+      {ENOENT, FileOp::kReplace, 3},       {ENOENT, FileOp::kListFolder, 3},
+      {ENOTDIR, FileOp::kCreateOutput, 3}, {ENOTDIR, FileOp::kOpenInput, 3},
+      {EMFILE, FileOp::kOpenInput, 4},     {ENFILE, FileOp::kCreateOutput, 4},
+      {EACCES, FileOp::kCreateOutput, 5},  {EPERM, FileOp::kReplace, 5},
+      {EROFS, FileOp::kCreateOutput, 5},   {EISDIR, FileOp::kReplace, 5},
+      {EBUSY, FileOp::kReplace, 32},       {ETXTBSY, FileOp::kCreateOutput, 32},
+      {ENOSPC, FileOp::kWrite, 112},       {EIO, FileOp::kRead, 23},
+      {EIO, FileOp::kListFolder, 23},      {EIO, FileOp::kWrite, 29},
+      {EIO, FileOp::kReplace, 29},         {ENAMETOOLONG, FileOp::kCreateOutput, 206},
+      {EFBIG, FileOp::kWrite, 223},        {EINVAL, FileOp::kRead, 100000 + EINVAL},
 #ifdef EDQUOT
-      {EDQUOT, FileOp::Write, 112},
+      {EDQUOT, FileOp::kWrite, 112},
 #endif
   };
   for (const auto& c : cases) {

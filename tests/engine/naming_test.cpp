@@ -6,8 +6,8 @@
 namespace pcm::test {
 namespace {
 
-constexpr PathStyle W = PathStyle::Windows;
-constexpr PathStyle P = PathStyle::Posix;
+constexpr PathStyle kWin = PathStyle::kWindows;
+constexpr PathStyle kPsx = PathStyle::kPosix;
 
 TEST(Paths, FolderAndNameParts) {
   struct Case {
@@ -17,15 +17,15 @@ TEST(Paths, FolderAndNameParts) {
     const char* name;
   };
   const Case cases[] = {
-      {"D:\\PCM\\001.PCM", W, "D:\\PCM\\", "001.PCM"},
-      {"D:001.PCM", W, "D:", "001.PCM"},
-      {"C:/OUT/x.pcm", W, "C:/OUT/", "x.pcm"},
-      {"\\\\server\\share\\a.pcm", W, "\\\\server\\share\\", "a.pcm"},
-      {"/media/cdrom/001.PCM", P, "/media/cdrom/", "001.PCM"},
-      {"/media/cd:1/a\\b.pcm", P, "/media/cd:1/", "a\\b.pcm"},  // ":" and "\" are ordinary
-      {"001.PCM", P, "", "001.PCM"},
-      {"/out/", P, "/out/", ""},
-      {"", P, "", ""},
+      {"D:\\PCM\\001.PCM", kWin, "D:\\PCM\\", "001.PCM"},
+      {"D:001.PCM", kWin, "D:", "001.PCM"},
+      {"C:/OUT/x.pcm", kWin, "C:/OUT/", "x.pcm"},
+      {"\\\\server\\share\\a.pcm", kWin, "\\\\server\\share\\", "a.pcm"},
+      {"/media/cdrom/001.PCM", kPsx, "/media/cdrom/", "001.PCM"},
+      {"/media/cd:1/a\\b.pcm", kPsx, "/media/cd:1/", "a\\b.pcm"},  // ":" and "\" are ordinary
+      {"001.PCM", kPsx, "", "001.PCM"},
+      {"/out/", kPsx, "/out/", ""},
+      {"", kPsx, "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractFilePath(c.path, c.style), c.folder) << c.path;
@@ -41,30 +41,30 @@ TEST(MakeOutputName, ReplacesTheLastThreeCharacters) {
     const char* output;
   };
   const Case cases[] = {
-      {"D:\\PCM\\001.PCM", W, okWav, "001.wav"},
-      {"D:\\PCM\\001.PCM", W, okRaw, "001.raw"},
-      {"D:001.pcm", W, okWav, "001.wav"},
-      {"/media/cdrom/001.PCM", P, okWav, "001.wav"},
-      {"/media/cd:1/001.PCM", P, okRaw, "001.raw"},
-      {"/x/TRACK.PC", P, okRaw, "TRACKraw"},  // whatever the last three characters are
-      {"/x/SONG.WAV", P, okWav, "SONG.wav"},
-      {"/x/ABC", P, okWav, "wav"},
-      {"/x/ABC", P, okRaw, "raw"},
-      {"/x/AB", P, okWav, "wav"},  // fewer than three: all of them go
-      {"/x/A", P, okRaw, "raw"},
-      {"/x/", P, okWav, "wav"},
-      {"/x/Lied-\xC3\xA4\xC3\xB6\xC3\xBC", P, okWav, "Lied-wav"},  // characters, not bytes
-      {"/x/\xE6\x9B\xB2.pcm", P, okWav, "\xE6\x9B\xB2.wav"},
+      {"D:\\PCM\\001.PCM", kWin, okWav, "001.wav"},
+      {"D:\\PCM\\001.PCM", kWin, okRaw, "001.raw"},
+      {"D:001.pcm", kWin, okWav, "001.wav"},
+      {"/media/cdrom/001.PCM", kPsx, okWav, "001.wav"},
+      {"/media/cd:1/001.PCM", kPsx, okRaw, "001.raw"},
+      {"/x/TRACK.PC", kPsx, okRaw, "TRACKraw"},  // whatever the last three characters are
+      {"/x/SONG.WAV", kPsx, okWav, "SONG.wav"},
+      {"/x/ABC", kPsx, okWav, "wav"},
+      {"/x/ABC", kPsx, okRaw, "raw"},
+      {"/x/AB", kPsx, okWav, "wav"},  // fewer than three: all of them go
+      {"/x/A", kPsx, okRaw, "raw"},
+      {"/x/", kPsx, okWav, "wav"},
+      {"/x/Lied-\xC3\xA4\xC3\xB6\xC3\xBC", kPsx, okWav, "Lied-wav"},  // characters, not bytes
+      {"/x/\xE6\x9B\xB2.pcm", kPsx, okWav, "\xE6\x9B\xB2.wav"},
       // Not UTF-8 (Latin-1, stray continuation bytes): no characters to count, so the last
       // three bytes go.
       {"/x/St\xFC"
        "ck\xBD",
-       P, okWav, "St\xFCwav"},
-      {"/x/q\xB0\xB1\xB2", P, okRaw, "qraw"},
-      {"/x/\xC3\xA4\xFF", P, okWav, "wav"},
-      {"/x/a\xE6\x9B", P, okWav, "wav"},         // a cut-off character
-      {"/x/ab\xED\xA0\x80", P, okWav, "abwav"},  // an encoded surrogate
-      {"/x/ab\xC0\xAF", P, okWav, "awav"},       // an overlong form
+       kPsx, okWav, "St\xFCwav"},
+      {"/x/q\xB0\xB1\xB2", kPsx, okRaw, "qraw"},
+      {"/x/\xC3\xA4\xFF", kPsx, okWav, "wav"},
+      {"/x/a\xE6\x9B", kPsx, okWav, "wav"},         // a cut-off character
+      {"/x/ab\xED\xA0\x80", kPsx, okWav, "abwav"},  // an encoded surrogate
+      {"/x/ab\xC0\xAF", kPsx, okWav, "awav"},       // an overlong form
   };
   for (const auto& c : cases)
     EXPECT_EQ(MakeOutputName(c.input, c.kind, c.style), c.output) << c.input;
@@ -79,29 +79,29 @@ TEST(MakeOutputName, NamesTheFileTheSystemOpensWithoutItsVersion) {
     const char* output;
   };
   const Case cases[] = {
-      {"/media/cdrom/001.PCM;1", P, "001.wav"},
-      {"D:\\001.PCM;1", W, "001.wav"},
-      {"/cd/001.PCM;32767", P, "001.wav"},
-      {"/cd/001.PCM;00001", P, "001.wav"},
-      {"/cd/001.PCM;123456", P, "001.PCM;123wav"},  // six digits: no version
-      {"/cd/001.PCM;", P, "001.Pwav"},
-      {"/cd/001.PCM;1a", P, "001.PCMwav"},
-      {"/cd/001.PCM;-1", P, "001.PCMwav"},
-      {"/cd/001.PCM 1", P, "001.PCwav"},
-      {"/cd/001.PCM;\xD9\xA1", P, "001.PCwav"},  // an Arabic-Indic digit is no version
-      {"/cd/001.PCM;1;2", P, "001.PCwav"},       // one suffix only
-      {"/cd/;1", P, "wav"},
-      {"/cd/12345", P, "12wav"},  // digits alone are a name
-      {"/cd/a;1.pcm", P, "a;1.wav"},
-      {"C:\\cd\\a.pcm.", W, "a.wav"},
-      {"C:\\cd\\a.pcm. . ", W, "a.wav"},
-      {"C:/cd/A.PCM;1.", W, "A.wav"},  // the dot goes first, as the system drops it
-      {"C:\\cd\\...", W, "wav"},
-      {"/cd/a.pcm.", P, "a.pwav"},  // POSIX keeps every character
-      {"/cd/a.pcm ", P, "a.pwav"},
-      {"\\\\?\\C:\\cd\\a.pcm.", W, "a.pwav"},  // taken literally
-      {"\\\\?\\C:\\cd\\001.PCM;1", W, "001.wav"},
-      {"\\\\server\\share\\a.pcm.", W, "a.wav"},
+      {"/media/cdrom/001.PCM;1", kPsx, "001.wav"},
+      {"D:\\001.PCM;1", kWin, "001.wav"},
+      {"/cd/001.PCM;32767", kPsx, "001.wav"},
+      {"/cd/001.PCM;00001", kPsx, "001.wav"},
+      {"/cd/001.PCM;123456", kPsx, "001.PCM;123wav"},  // six digits: no version
+      {"/cd/001.PCM;", kPsx, "001.Pwav"},
+      {"/cd/001.PCM;1a", kPsx, "001.PCMwav"},
+      {"/cd/001.PCM;-1", kPsx, "001.PCMwav"},
+      {"/cd/001.PCM 1", kPsx, "001.PCwav"},
+      {"/cd/001.PCM;\xD9\xA1", kPsx, "001.PCwav"},  // an Arabic-Indic digit is no version
+      {"/cd/001.PCM;1;2", kPsx, "001.PCwav"},       // one suffix only
+      {"/cd/;1", kPsx, "wav"},
+      {"/cd/12345", kPsx, "12wav"},  // digits alone are a name
+      {"/cd/a;1.pcm", kPsx, "a;1.wav"},
+      {"C:\\cd\\a.pcm.", kWin, "a.wav"},
+      {"C:\\cd\\a.pcm. . ", kWin, "a.wav"},
+      {"C:/cd/A.PCM;1.", kWin, "A.wav"},  // the dot goes first, as the system drops it
+      {"C:\\cd\\...", kWin, "wav"},
+      {"/cd/a.pcm.", kPsx, "a.pwav"},  // POSIX keeps every character
+      {"/cd/a.pcm ", kPsx, "a.pwav"},
+      {"\\\\?\\C:\\cd\\a.pcm.", kWin, "a.pwav"},  // taken literally
+      {"\\\\?\\C:\\cd\\001.PCM;1", kWin, "001.wav"},
+      {"\\\\server\\share\\a.pcm.", kWin, "a.wav"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MakeOutputName(c.input, okWav, c.style), c.output) << c.input;

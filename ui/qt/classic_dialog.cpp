@@ -12,7 +12,7 @@
 
 void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   pixelsPerInch_ = pixelsPerInch;
-  if (frame == Frame::Fixed) {
+  if (frame == Frame::kFixed) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -21,7 +21,7 @@ void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   }
   ScaleForm(*this, LayoutScaleFor(*this, pixelsPerInch));
-  if (frame == Frame::Fixed) setFixedSize(size());
+  if (frame == Frame::kFixed) setFixedSize(size());
   ApplyGlyphs(*this);
   KeepTabStopOnCheckedRadio(*this);
   GoToEndsOnCtrlHomeEnd(*this);

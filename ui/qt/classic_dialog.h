@@ -15,7 +15,7 @@ class ClassicDialog : public QDialog {
 
   // A fixed frame has only the system menu and keeps its size; a resizable one has minimize
   // and maximize boxes too.
-  enum class Frame { Fixed, Resizable };
+  enum class Frame { kFixed, kResizable };
 
   // Called once the layout is loaded. pixelsPerInch 0 takes the screen's.
   void FinishLayout(double pixelsPerInch, Frame frame);

@@ -41,7 +41,7 @@ std::optional<std::string> BytesOf(const QString& answer) {
 
 // A name whose bytes were not found is reported as missing when it is to be used.
 const std::string& Found(const std::optional<std::string>& bytes) {
-  if (!bytes) throw pcm::EInOutError(pcm::FileErrorCode::FileNotFound);
+  if (!bytes) throw pcm::EInOutError(pcm::FileErrorCode::kFileNotFound);
   return *bytes;
 }
 
@@ -67,7 +67,7 @@ Tfrm_Main::Tfrm_Main(QWidget* parent, double pixelsPerInch)
     : ClassicDialog(parent),
       flow_(BatchProgress::Now, [](const std::string& path) { return Shown(path).toStdString(); }) {
   setupUi(this);
-  FinishLayout(pixelsPerInch, Frame::Fixed);
+  FinishLayout(pixelsPerInch, Frame::kFixed);
   runDialog_ = [](QFileDialog& dialog) { return dialog.exec(); };
   SetOutputFieldEnabled(false);
   setAcceptDrops(true);

@@ -19,7 +19,7 @@ QString ResourceText(const QString& path) {
 
 Tfrm_About::Tfrm_About(QWidget* owner, double pixelsPerInch) : ClassicDialog(owner) {
   setupUi(this);
-  FinishLayout(pixelsPerInch, Frame::Fixed);
+  FinishLayout(pixelsPerInch, Frame::kFixed);
   Memo1->setPlainText(ResourceText(QStringLiteral(":/about.txt")));
 }
 
@@ -29,6 +29,6 @@ void Tfrm_About::pb_ExitClick() {
 
 Tfrm_List::Tfrm_List(QWidget* owner, double pixelsPerInch) : ClassicDialog(owner) {
   setupUi(this);
-  FinishLayout(pixelsPerInch, Frame::Resizable);
+  FinishLayout(pixelsPerInch, Frame::kResizable);
   Memo1->setPlainText(ResourceText(QStringLiteral(":/file_list.txt")));
 }

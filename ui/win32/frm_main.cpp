@@ -136,7 +136,7 @@ void Tfrm_Main::TakeChosen(const std::wstring& path) {
   dlg_file.SetFileName(path);
   // As the dialog does without OFN_NOCHANGEDIR: the current folder follows the last file
   // chosen, so an empty output folder means the folder of that file.
-  const std::string folder = ExtractFilePath(Utf8FromWide(path), PathStyle::Windows);
+  const std::string folder = ExtractFilePath(Utf8FromWide(path), PathStyle::kWindows);
   if (!folder.empty()) ::SetCurrentDirectoryW(WideFromUtf8(folder).c_str());
 }
 
@@ -150,7 +150,7 @@ void Tfrm_Main::SetInput(const std::wstring& path) {
 bool Tfrm_Main::AskOutputFolder() {
   std::wstring path;
   if (!ChooseFile(path)) return false;
-  const std::string folder = ExtractFilePath(Utf8FromWide(path), PathStyle::Windows);
+  const std::string folder = ExtractFilePath(Utf8FromWide(path), PathStyle::kWindows);
   ::SetWindowTextW(Control(ids::dfOutput), WideFromUtf8(folder).c_str());
   return true;
 }
