@@ -3,10 +3,9 @@
 #include <span>
 
 // A window's layout as the native front-end makes it: the controls in their tab order, every
-// length in pixels at 120 pixels per inch. The tables come from the .ui files at build time.
+// length in pixels at the layouts' pixels per inch (ui/layout_metrics.h). The tables come from
+// the .ui files at build time.
 namespace pcm::win32 {
-
-inline constexpr int kLayoutDpi = 120;
 
 enum class ControlKind { kLabel, kEdit, kRadio, kButton, kMemo, kProgressBar };
 

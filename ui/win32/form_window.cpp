@@ -8,6 +8,7 @@
 #include "glyphs.h"
 #include "platform/wide.h"
 #include "scaling.h"
+#include "ui/layout_metrics.h"
 
 namespace pcm::win32 {
 
@@ -47,9 +48,10 @@ HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold) {
   if (_wcsicmp(DrawnFace(font).c_str(), face.c_str()) == 0) return font;
   // A system without the layout's font draws a wider one in its place, which the labels and
   // buttons drawn for it do not hold; a narrow face of the same look does, as on Linux.
-  for (const wchar_t* narrow : {L"Liberation Sans Narrow", L"Arial Narrow"}) {
+  for (const char* name : ui::kLayoutStandInFaces) {
+    const std::wstring narrow = WideFromUtf8(name);
     const HFONT standIn = MakeFont(narrow, height, bold);
-    if (_wcsicmp(DrawnFace(standIn).c_str(), narrow) == 0) {
+    if (_wcsicmp(DrawnFace(standIn).c_str(), narrow.c_str()) == 0) {
       ::DeleteObject(font);
       return standIn;
     }
