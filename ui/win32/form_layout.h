@@ -4,7 +4,8 @@
 
 // A window's layout as the native front-end makes it: the controls in their tab order, every
 // length in pixels at the layouts' pixels per inch (ui/layout_metrics.h). The tables come from
-// the .ui files at build time.
+// the .ui files at build time, written with designated initializers: a field moved here breaks
+// the build instead of shifting values, and a new field needs its default.
 namespace pcm::win32 {
 
 enum class ControlKind { kLabel, kEdit, kRadio, kButton, kMemo, kProgressBar };
@@ -37,12 +38,12 @@ struct ControlLayout {
 
 struct FormLayout {
   const char* name;
-  const char* title;
+  const char* title = "";
   LayoutRect client;
-  const char* fontFamily;
-  int charHeight;
-  bool hasScreenPos;
-  int screenX, screenY;
+  const char* fontFamily = "";
+  int charHeight = 0;
+  bool hasScreenPos = false;
+  int screenX = 0, screenY = 0;
   std::span<const ControlLayout> controls;
 };
 
