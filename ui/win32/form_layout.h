@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 // A window's layout as the native front-end makes it: the controls in their tab order, every
@@ -45,6 +47,23 @@ struct FormLayout {
   bool hasScreenPos = false;
   int screenX = 0, screenY = 0;
   std::span<const ControlLayout> controls;
+};
+
+// One connection of the layout: an event of control id calls handler on the window, an object
+// of class Form.
+template <class Form, class Handler>
+struct Binding {
+  int id;
+  Handler Form::*handler;
+};
+
+// A layout's connections: the buttons' clicks, the radio buttons that become checked, and the
+// fields whose typed characters a handler lets through or not.
+template <class Form, std::size_t kClickCount, std::size_t kCheckCount, std::size_t kKeyPressCount>
+struct LayoutBindings {
+  std::array<Binding<Form, void()>, kClickCount> clicks = {};
+  std::array<Binding<Form, void()>, kCheckCount> checks = {};
+  std::array<Binding<Form, bool(wchar_t)>, kKeyPressCount> keyPresses = {};
 };
 
 }  // namespace pcm::win32

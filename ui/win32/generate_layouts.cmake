@@ -1,8 +1,8 @@
 # cmake -DOUTPUT=layouts.h -DFORMS="a.ui;b.ui" -P generate_layouts.cmake
 # Turns the windows' Qt Designer layouts into the control tables of the native front-end, so
-# that geometry, texts, fonts, tab order and settings are written once, in the .ui files.
-# The layouts are ours and regular: every control placed by its geometry on the window itself,
-# none in another control or in a layout.
+# that geometry, texts, fonts, tab order, settings and the handlers that clicks call are written
+# once, in the .ui files. The layouts are ours and regular: every control placed by its geometry
+# on the window itself, none in another control or in a layout.
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/read_ui.cmake")
 
@@ -26,10 +26,25 @@ set(kinds_QPushButton kButton)
 set(kinds_QPlainTextEdit kMemo)
 set(kinds_QProgressBar kProgressBar)
 
-# emit_form(OUT file): the namespace of one window: its control ids, its controls and its form.
-# Designated initializers name every field they set and only those that differ from the
-# defaults of ui/win32/form_layout.h, so a reordered struct fails to build rather than moving a
-# value into another field.
+# table(OUT signal): what a connection's signal binds to: a click calls a handler of no
+# arguments; a radio button's toggle calls one when the button becomes the checked one; a key
+# press asks a handler whether the character passes. Empty for a signal that has no binding.
+function(table out signal)
+  set(table "")
+  if(signal STREQUAL "clicked()")
+    set(table clicks)
+  elseif(signal STREQUAL "toggled(bool)")
+    set(table checks)
+  elseif(signal STREQUAL "keyPress(QChar*)")
+    set(table keyPresses)
+  endif()
+  set(${out} "${table}" PARENT_SCOPE)
+endfunction()
+
+# emit_form(OUT file): the namespace of one window: its control ids, its controls, its form and
+# the bindings of its connections. Designated initializers name every field they set and only
+# those that differ from the defaults of ui/win32/form_layout.h, so a reordered struct fails to
+# build rather than moving a value into another field.
 function(emit_form out form_file)
   read_ui(ui "${form_file}")
   set(window "${ui_WINDOW}")
@@ -148,9 +163,44 @@ function(emit_form out form_file)
   endif()
   string(APPEND form ", .controls = kControls")
 
+  # The connections, each to a handler of the window class: &Form::name fails to build where
+  # the class lacks it, so no control wired in the layout is silently dead here.
+  foreach(table clicks checks keyPresses)
+    set(${table} "")
+    set(${table}_count 0)
+  endforeach()
+  foreach(n IN LISTS ui_CONNECTIONS)
+    set(sender "${ui_CONNECTION${n}_SENDER}")
+    set(signal "${ui_CONNECTION${n}_SIGNAL}")
+    set(slot "${ui_CONNECTION${n}_SLOT}")
+    if(NOT sender IN_LIST ui_CONTROLS)
+      fail("${form_file}" "a connection from ${sender}, which is no control")
+    endif()
+    if(NOT ui_CONNECTION${n}_RECEIVER STREQUAL window)
+      fail("${form_file}" "${sender}'s ${signal} goes to ${ui_CONNECTION${n}_RECEIVER}, not the window")
+    endif()
+    table(table "${signal}")
+    if(table STREQUAL "")
+      fail("${form_file}" "${sender}'s ${signal}: no native binding for that signal")
+    endif()
+    if(NOT slot MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\\(")
+      fail("${form_file}" "${sender}'s ${signal} goes to ${slot}, which is no handler")
+    endif()
+    string(APPEND ${table} "        {.id = ${sender}, .handler = &Form::${CMAKE_MATCH_1}},\n")
+    math(EXPR ${table}_count "${${table}_count} + 1")
+  endforeach()
+  set(bindings "")
+  foreach(table clicks checks keyPresses)
+    if(NOT ${table}_count EQUAL 0)
+      string(APPEND bindings "    .${table} = {{\n${${table}}    }},\n")
+    endif()
+  endforeach()
+
   set(code "\nnamespace ${window} {\n\nenum ControlId : int {\n${ids}};\n\n")
   string(APPEND code "inline constexpr ControlLayout kControls[] = {\n${rows}};\n\n")
   string(APPEND code "inline constexpr FormLayout kForm = {${form}};\n\n")
+  string(APPEND code "template <class Form>\n")
+  string(APPEND code "inline constexpr LayoutBindings<Form, ${clicks_count}, ${checks_count}, ${keyPresses_count}> kBindings = {\n${bindings}};\n\n")
   string(APPEND code "}  // namespace ${window}\n")
   set(${out} "${code}" PARENT_SCOPE)
 endfunction()

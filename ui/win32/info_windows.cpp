@@ -53,9 +53,8 @@ void Tfrm_About::Created() {
 }
 
 bool Tfrm_About::Command(int id, int code) {
-  if (id != layouts::frm_About::pb_Exit || code != BN_CLICKED) return false;
-  pb_ExitClick();
-  return true;
+  return code == BN_CLICKED &&
+         PressBound(*this, layouts::frm_About::kBindings<Tfrm_About>.clicks, id);
 }
 
 void Tfrm_About::pb_ExitClick() {
