@@ -80,6 +80,8 @@ class FormWindow {
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void MakeControls();
+  // Its font, size, limits and glyph: what a control takes from the layout once it is made.
+  void Configure(HWND control, const ControlLayout& layout);
   void FitLabel(HWND label, HFONT font);
   void PlaceWindow();
   SIZE SizeToLayout();
