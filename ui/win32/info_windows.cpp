@@ -67,4 +67,9 @@ void Tfrm_List::Created() {
   FillMemo(Control(layouts::frm_List::Memo1), kFileListTextId);
 }
 
+bool Tfrm_List::Command(int id, int code) {
+  return code == BN_CLICKED &&
+         PressBound(*this, layouts::frm_List::kBindings<Tfrm_List>.clicks, id);
+}
+
 }  // namespace pcm::win32
