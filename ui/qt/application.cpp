@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QStringList>
 
 #include "platform/busy_cursor.h"
+#include "ui/layout_metrics.h"
 #include "ui/window_texts.h"
 
 QString ApplicationTitle() {
@@ -31,9 +33,9 @@ void InitApplication() {
   }
   QApplication::setWindowIcon(icon);
   // The layouts name the classic Windows font; Liberation Sans has close metrics.
-  QFont::insertSubstitutions(
-      QStringLiteral("MS Sans Serif"),
-      {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")});
+  QStringList standIns;
+  for (const char* face : pcm::ui::kLayoutStandInFaces) standIns << QString::fromLatin1(face);
+  QFont::insertSubstitutions(QString::fromLatin1(pcm::ui::kLayoutFace), standIns);
   pcm::SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                           [] { QApplication::restoreOverrideCursor(); });
 }

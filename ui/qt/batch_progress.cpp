@@ -1,25 +1,20 @@
 #include "batch_progress.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include "application.h"
 #include "batch/batch_text.h"
+#include "classic_dialog.h"
+#include "ui_batch_progress.h"
 
 namespace {
-
-// Wide enough for a CD path; a longer one loses its middle, so the dialog keeps its size.
-constexpr int kNameWidthInCharacters = 48;
 
 QString FromFileName(const std::string& path) {
   return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
@@ -87,36 +82,24 @@ class InputGuard : public QObject {
 };
 
 // Cancel, Escape and the close box only ask the run to stop: the dialog stays up, and the
-// window stays blocked, until the file being converted is done and the run has ended.
-class BatchProgressDialog : public QDialog {
+// window stays blocked, until the file being converted is done and the run has ended. Laid out
+// by its .ui, at the scale of the window it belongs to.
+class BatchProgressDialog : public ClassicDialog, private Ui::BatchProgressDialog {
+  Q_OBJECT
+
  public:
-  explicit BatchProgressDialog(QWidget* owner)
-      : QDialog(owner),
-        label_(new QLabel(this)),
-        bar_(new QProgressBar(this)),
-        cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+  explicit BatchProgressDialog(QWidget* owner) : ClassicDialog(owner) {
+    setupUi(this);
+    const auto* form = qobject_cast<const ClassicDialog*>(owner);
+    FinishLayout(form ? form->PixelsPerInch() : 0, Frame::kFixed);
     setWindowTitle(ApplicationTitle());
-    label_->setMinimumWidth(label_->fontMetrics().averageCharWidth() * kNameWidthInCharacters);
-    label_->setText(QStringLiteral("\n"));  // two lines from the start: the size never jumps
-    bar_->setRange(0, 0);                   // busy until the files are known
-    bar_->setTextVisible(false);            // the "n of N" line says it
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_);
-    layout->addWidget(bar_);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   }
 
   void Show(std::size_t done, std::size_t total, const QString& name) {
-    label_->setText(
-        QString::fromStdString(pcm::batch::ProgressText(done, total)) + QLatin1Char('\n') +
-        label_->fontMetrics().elidedText(name, Qt::ElideMiddle, label_->minimumWidth()));
-    bar_->setRange(0, static_cast<int>(total));
-    bar_->setValue(static_cast<int>(done));
+    lblCount->setText(QString::fromStdString(pcm::batch::ProgressText(done, total)));
+    lblInput->setText(lblInput->fontMetrics().elidedText(name, Qt::ElideMiddle, lblInput->width()));
+    barProgress->setRange(0, static_cast<int>(total));
+    barProgress->setValue(static_cast<int>(done));
   }
 
   bool Cancelled() const { return cancelled_; }
@@ -124,19 +107,28 @@ class BatchProgressDialog : public QDialog {
 
   void reject() override {
     cancelled_ = true;
-    cancel_->setEnabled(false);
+    pbCancel->setEnabled(false);
   }
 
+ public slots:
+  void pbCancelClick() { reject(); }
+
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // The program's other windows bind nothing to Escape; here it is Cancel.
+    if (event->key() == Qt::Key_Escape) {
+      reject();
+      return event->accept();
+    }
+    ClassicDialog::keyPressEvent(event);
+  }
+
   void closeEvent(QCloseEvent* event) override {
     reject();
     event->ignore();
   }
 
  private:
-  QLabel* label_;
-  QProgressBar* bar_;
-  QPushButton* cancel_;
   bool cancelled_ = false;
 };
 
@@ -177,3 +169,5 @@ bool BatchProgress::StopRequested() const {
 void BatchProgress::RequestStop() {
   dialog_->reject();
 }
+
+#include "batch_progress.moc"

@@ -10,6 +10,11 @@
 class ClassicDialog : public QDialog {
   Q_OBJECT
 
+ public:
+  // The pixels per inch the layout was scaled to; 0 for the screen's. The windows a window
+  // opens take its scale.
+  double PixelsPerInch() const { return pixelsPerInch_; }
+
  protected:
   using QDialog::QDialog;
 
@@ -19,7 +24,6 @@ class ClassicDialog : public QDialog {
 
   // Called once the layout is loaded. pixelsPerInch 0 takes the screen's.
   void FinishLayout(double pixelsPerInch, Frame frame);
-  double PixelsPerInch() const { return pixelsPerInch_; }
 
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

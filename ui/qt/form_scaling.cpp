@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <cmath>
 
-namespace {
+#include "ui/layout_metrics.h"
 
-constexpr double kLayoutDpi = 120.0;
+namespace {
 
 int Scaled(int v, double scale) {
   return static_cast<int>(std::lround(v * scale));
@@ -24,7 +24,7 @@ void ScaleFont(QWidget& w, double scale) {
 }  // namespace
 
 double LayoutScaleFor(const QWidget& form, double pixelsPerInch) {
-  return (pixelsPerInch > 0 ? pixelsPerInch : form.logicalDpiX()) / kLayoutDpi;
+  return (pixelsPerInch > 0 ? pixelsPerInch : form.logicalDpiX()) / pcm::ui::kLayoutPixelsPerInch;
 }
 
 void ScaleForm(QWidget& form, double scale) {

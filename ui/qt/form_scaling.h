@@ -2,8 +2,8 @@
 
 class QWidget;
 
-// Layouts are drawn at 120 pixels per inch: this is the factor for pixelsPerInch, or for the
-// form's screen when that is 0.
+// Layouts are drawn at pcm::ui::kLayoutPixelsPerInch: this is the factor for pixelsPerInch, or for
+// the form's screen when that is 0.
 double LayoutScaleFor(const QWidget& form, double pixelsPerInch);
 
 // Scales a freshly loaded form: its size, its place on the screen ("screenPos") and every

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "batch/batch_text.h"
+#include "layouts.h"
 #include "platform/wide.h"
 #include "ui/window_texts.h"
 
@@ -10,28 +11,7 @@ namespace pcm::win32 {
 
 namespace {
 
-enum : int { kCount = 100, kPath, kBar, kCancel };
-
-// Not one of the .ui layouts: the Qt front-end lays its progress dialog out in code as well.
-constexpr ControlLayout kControls[] = {
-    {.name = "Cancel",
-     .id = kCancel,
-     .kind = ControlKind::kButton,
-     .rect = {308, 92, 92, 30},
-     .text = "Cancel",
-     .tabStop = true},
-    {.name = "Count", .id = kCount, .kind = ControlKind::kLabel, .rect = {12, 12, 388, 18}},
-    {.name = "Path",
-     .id = kPath,
-     .kind = ControlKind::kLabel,
-     .rect = {12, 34, 388, 18},
-     .elideMiddle = true},
-    {.name = "Bar", .id = kBar, .kind = ControlKind::kProgressBar, .rect = {12, 60, 388, 20}},
-};
-
-constexpr FormLayout kLayout = {
-    "progress", ui::kApplicationTitle, {0, 0, 412, 134}, "MS Sans Serif", 14, false, 0, 0,
-    kControls};
+namespace ids = layouts::BatchProgressDialog;
 
 HWND current = nullptr;
 
@@ -49,15 +29,22 @@ TBatchProgress::Clock& CurrentClock() {
 
 class TBatchProgress::Window : public FormWindow {
  public:
-  explicit Window(int dpi) : FormWindow(kLayout, Frame::kFixed, dpi) {}
+  explicit Window(int dpi) : FormWindow(ids::kForm, Frame::kFixed, dpi) {}
   bool stopRequested = false;
 
+  void pbCancelClick() { stopRequested = true; }
+
  protected:
-  // Escape comes as IDCANCEL.
+  void Created() override {
+    ::SetWindowTextW(Handle(), WideFromUtf8(ui::kApplicationTitle).c_str());
+  }
   bool Command(int id, int code) override {
-    if ((id != kCancel || code != BN_CLICKED) && id != IDCANCEL) return false;
-    stopRequested = true;
-    return true;
+    // Escape comes as IDCANCEL.
+    if (id == IDCANCEL) {
+      pbCancelClick();
+      return true;
+    }
+    return code == BN_CLICKED && PressBound(*this, ids::kBindings<Window>.clicks, id);
   }
   // The close box and Escape only ask, like Cancel: the file being converted is finished.
   void Close() override { stopRequested = true; }
@@ -96,10 +83,10 @@ ui::ProgressThrottle::Clock::time_point TBatchProgress::Now() {
 }
 
 void TBatchProgress::Show(const ui::ProgressState& state) {
-  ::SetWindowTextW(window_->Control(kCount),
+  ::SetWindowTextW(window_->Control(ids::lblCount),
                    WideFromUtf8(batch::ProgressText(state.done, state.total)).c_str());
-  ::SetWindowTextW(window_->Control(kPath), WideFromUtf8(state.input).c_str());
-  const HWND bar = window_->Control(kBar);
+  ::SetWindowTextW(window_->Control(ids::lblInput), WideFromUtf8(state.input).c_str());
+  const HWND bar = window_->Control(ids::barProgress);
   ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(state.total));
   ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(state.done), 0);
   if (CurrentObserver()) CurrentObserver()(current, state.done);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 // A window's layout as the native front-end makes it: the controls in their tab order, every
-// length in pixels at 120 pixels per inch. The tables come from the .ui files at build time.
+// length in pixels at the layouts' pixels per inch (ui/layout_metrics.h). The tables come from
+// the .ui files at build time, written with designated initializers: a field moved here breaks
+// the build instead of shifting values, and a new field needs its default.
 namespace pcm::win32 {
-
-inline constexpr int kLayoutDpi = 120;
 
 enum class ControlKind { kLabel, kEdit, kRadio, kButton, kMemo, kProgressBar };
 
@@ -38,13 +40,30 @@ struct ControlLayout {
 
 struct FormLayout {
   const char* name;
-  const char* title;
+  const char* title = "";
   LayoutRect client;
-  const char* fontFamily;
-  int charHeight;
-  bool hasScreenPos;
-  int screenX, screenY;
+  const char* fontFamily = "";
+  int charHeight = 0;
+  bool hasScreenPos = false;
+  int screenX = 0, screenY = 0;
   std::span<const ControlLayout> controls;
+};
+
+// One connection of the layout: an event of control id calls handler on the window, an object
+// of class Form.
+template <class Form, class Handler>
+struct Binding {
+  int id;
+  Handler Form::*handler;
+};
+
+// A layout's connections: the buttons' clicks, the radio buttons that become checked, and the
+// fields whose typed characters a handler lets through or not.
+template <class Form, std::size_t kClickCount, std::size_t kCheckCount, std::size_t kKeyPressCount>
+struct LayoutBindings {
+  std::array<Binding<Form, void()>, kClickCount> clicks = {};
+  std::array<Binding<Form, void()>, kCheckCount> checks = {};
+  std::array<Binding<Form, bool(wchar_t)>, kKeyPressCount> keyPresses = {};
 };
 
 }  // namespace pcm::win32

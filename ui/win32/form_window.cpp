@@ -8,6 +8,7 @@
 #include "glyphs.h"
 #include "platform/wide.h"
 #include "scaling.h"
+#include "ui/layout_metrics.h"
 
 namespace pcm::win32 {
 
@@ -33,6 +34,74 @@ std::wstring DrawnFace(HFONT font) {
   return face;
 }
 
+// The window class and the styles that make a control of one kind.
+struct ControlClass {
+  const wchar_t* name;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+};
+
+ControlClass LabelClass(const ControlLayout& c) {
+  DWORD style = SS_LEFT | SS_NOPREFIX;
+  // A path too long for its label loses its middle, not its file name.
+  if (c.elideMiddle) style |= SS_PATHELLIPSIS;
+  return {L"STATIC", style};
+}
+
+ControlClass EditClass(const ControlLayout& c) {
+  DWORD style = ES_AUTOHSCROLL;
+  if (c.readOnly) style |= ES_READONLY;
+  return {L"EDIT", style, WS_EX_CLIENTEDGE};
+}
+
+ControlClass MemoClass(const ControlLayout& c) {
+  DWORD style = ES_MULTILINE | ES_AUTOVSCROLL;
+  if (c.readOnly) style |= ES_READONLY;
+  if (c.verticalScrollBar) style |= WS_VSCROLL;
+  return {L"EDIT", style, WS_EX_CLIENTEDGE};
+}
+
+ControlClass RadioClass(const ControlLayout&) {
+  return {L"BUTTON", BS_AUTORADIOBUTTON};
+}
+
+ControlClass ButtonClass(const ControlLayout& c) {
+  return {L"BUTTON", c.isDefault ? DWORD{BS_DEFPUSHBUTTON} : DWORD{BS_PUSHBUTTON}};
+}
+
+ControlClass ProgressBarClass(const ControlLayout&) {
+  return {PROGRESS_CLASSW};
+}
+
+ControlClass ClassOf(const ControlLayout& c) {
+  switch (c.kind) {
+    case ControlKind::kLabel:
+      return LabelClass(c);
+    case ControlKind::kEdit:
+      return EditClass(c);
+    case ControlKind::kMemo:
+      return MemoClass(c);
+    case ControlKind::kRadio:
+      return RadioClass(c);
+    case ControlKind::kButton:
+      return ButtonClass(c);
+    case ControlKind::kProgressBar:
+      return ProgressBarClass(c);
+  }
+  return {L"STATIC"};
+}
+
+// What every control of the layout has, whatever its kind: a child of the window, shown, in a
+// group of its own or its radio set's, a tab stop where the layout says (a radio set's is the
+// checked button, set once it is checked).
+DWORD CommonStyle(const ControlLayout& c, bool startsGroup) {
+  DWORD style = WS_CHILD | WS_VISIBLE;
+  if (startsGroup) style |= WS_GROUP;
+  if (c.tabStop && c.kind != ControlKind::kRadio) style |= WS_TABSTOP;
+  if (!c.enabled) style |= WS_DISABLED;
+  return style;
+}
+
 }  // namespace
 
 std::wstring WindowText(HWND window) {
@@ -47,9 +116,10 @@ HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold) {
   if (_wcsicmp(DrawnFace(font).c_str(), face.c_str()) == 0) return font;
   // A system without the layout's font draws a wider one in its place, which the labels and
   // buttons drawn for it do not hold; a narrow face of the same look does, as on Linux.
-  for (const wchar_t* narrow : {L"Liberation Sans Narrow", L"Arial Narrow"}) {
+  for (const char* name : ui::kLayoutStandInFaces) {
+    const std::wstring narrow = WideFromUtf8(name);
     const HFONT standIn = MakeFont(narrow, height, bold);
-    if (_wcsicmp(DrawnFace(standIn).c_str(), narrow) == 0) {
+    if (_wcsicmp(DrawnFace(standIn).c_str(), narrow.c_str()) == 0) {
       ::DeleteObject(font);
       return standIn;
     }
@@ -212,64 +282,37 @@ HFONT FormWindow::FontFor(int charHeight, bool bold) {
 void FormWindow::MakeControls() {
   bool inRadioRun = false;
   for (const ControlLayout& c : layout_.controls) {
-    const wchar_t* cls = L"BUTTON";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    DWORD ex = 0;
     const bool radio = c.kind == ControlKind::kRadio;
     // Each control a group of its own, but radio buttons that follow each other share one, so
     // that the arrow keys move between them and nowhere else.
-    if (!radio || !inRadioRun) style |= WS_GROUP;
+    const bool startsGroup = !radio || !inRadioRun;
     inRadioRun = radio;
-    if (c.tabStop && !radio) style |= WS_TABSTOP;
-    if (!c.enabled) style |= WS_DISABLED;
-    switch (c.kind) {
-      case ControlKind::kLabel:
-        cls = L"STATIC";
-        // A path too long for its label loses its middle, not its file name.
-        style |= SS_LEFT | SS_NOPREFIX | (c.elideMiddle ? SS_PATHELLIPSIS : 0);
-        break;
-      case ControlKind::kEdit:
-        cls = L"EDIT";
-        ex |= WS_EX_CLIENTEDGE;
-        style |= ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
-        break;
-      case ControlKind::kMemo:
-        cls = L"EDIT";
-        ex |= WS_EX_CLIENTEDGE;
-        style |= ES_MULTILINE | ES_AUTOVSCROLL | (c.readOnly ? ES_READONLY : 0) |
-                 (c.verticalScrollBar ? WS_VSCROLL : 0);
-        break;
-      case ControlKind::kRadio:
-        style |= BS_AUTORADIOBUTTON;
-        break;
-      case ControlKind::kButton:
-        style |= c.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        break;
-      case ControlKind::kProgressBar:
-        cls = PROGRESS_CLASSW;
-        break;
-    }
+    const ControlClass made = ClassOf(c);
+    const DWORD style = made.style | CommonStyle(c, startsGroup);
     const RECT r = ScaledRect(c.rect, dpi_);
-    const HWND control = ::CreateWindowExW(ex, cls, WideFromUtf8(c.text).c_str(), style, r.left,
-                                           r.top, r.right - r.left, r.bottom - r.top, hwnd_,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
-                                           ::GetModuleHandleW(nullptr), nullptr);
-    const HFONT font = FontFor(c.charHeight, c.bold);
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (c.kind == ControlKind::kLabel && !c.elideMiddle) FitLabel(control, font);
-    if (c.maxLength > 0) ::SendMessageW(control, EM_LIMITTEXT, c.maxLength, 0);
-    if (c.isDefault) ::SendMessageW(hwnd_, DM_SETDEFID, c.id, 0);
-    if (radio && c.checked) SetRadioChecked(c.id);
-    if (*c.glyph) {
-      if (const HIMAGELIST list = MakeGlyphImageList(c.glyph)) {
-        glyphs_.push_back(list);
-        BUTTON_IMAGELIST images{};
-        images.himl = list;
-        images.margin = {Scaled(4, dpi_), 0, 0, 0};
-        images.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
-        ::SendMessageW(control, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
-      }
-    }
+    const HWND control = ::CreateWindowExW(
+        made.exStyle, made.name, WideFromUtf8(c.text).c_str(), style, r.left, r.top,
+        r.right - r.left, r.bottom - r.top, hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), ::GetModuleHandleW(nullptr), nullptr);
+    Configure(control, c);
+  }
+}
+
+void FormWindow::Configure(HWND control, const ControlLayout& c) {
+  const HFONT font = FontFor(c.charHeight, c.bold);
+  ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (c.kind == ControlKind::kLabel && !c.elideMiddle) FitLabel(control, font);
+  if (c.maxLength > 0) ::SendMessageW(control, EM_LIMITTEXT, c.maxLength, 0);
+  if (c.isDefault) ::SendMessageW(hwnd_, DM_SETDEFID, c.id, 0);
+  if (c.kind == ControlKind::kRadio && c.checked) SetRadioChecked(c.id);
+  if (!*c.glyph) return;
+  if (const HIMAGELIST list = MakeGlyphImageList(c.glyph)) {
+    glyphs_.push_back(list);
+    BUTTON_IMAGELIST images{};
+    images.himl = list;
+    images.margin = {Scaled(4, dpi_), 0, 0, 0};
+    images.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
+    ::SendMessageW(control, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
   }
 }
 

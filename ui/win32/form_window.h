@@ -4,6 +4,8 @@
 // After windows.h, which they need.
 #include <commctrl.h>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,18 @@ HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold);
 
 // A control's whole text.
 std::wstring WindowText(HWND window);
+
+// Calls the handler that the layout binds to a click of control id; true when it binds one. A
+// disabled button is not pressed, however its click came (Enter on the default one).
+template <class Form, std::size_t kCount>
+bool PressBound(Form& form, const std::array<Binding<Form, void()>, kCount>& clicks, int id) {
+  for (const auto& [button, click] : clicks) {
+    if (id != button) continue;
+    if (::IsWindowEnabled(form.Control(id))) (form.*click)();
+    return true;
+  }
+  return false;
+}
 
 // A window made from its layout: a dialog of real controls, the layout scaled from 120 pixels
 // per inch to the window's when it is made, and again when it moves to a screen of other pixels
@@ -66,6 +80,8 @@ class FormWindow {
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void MakeControls();
+  // Its font, size, limits and glyph: what a control takes from the layout once it is made.
+  void Configure(HWND control, const ControlLayout& layout);
   void FitLabel(HWND label, HFONT font);
   void PlaceWindow();
   SIZE SizeToLayout();

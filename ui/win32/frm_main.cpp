@@ -19,6 +19,9 @@ namespace ids = layouts::frm_Main;
 
 namespace {
 
+// The handlers the layout's connections name: one that Tfrm_Main lacks fails the build.
+constexpr auto& kBindings = layouts::frm_Main::kBindings<Tfrm_Main>;
+
 // Posted to the window by a drop, so that the batch runs after the drop has been answered.
 constexpr UINT kOpenDropped = WM_APP + 1;
 // A drop that came while the window was busy waits for it on this timer.
@@ -40,35 +43,26 @@ void Tfrm_Main::Created() {
       ::SendMessageW(Handle(), WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
     }
   }
-  ::SetWindowSubclass(Control(ids::df_frequency), FrequencyFieldProc, 0,
-                      reinterpret_cast<DWORD_PTR>(this));
+  for (const auto& binding : kBindings.keyPresses) {
+    ::SetWindowSubclass(Control(binding.id), KeyPressFieldProc, 0,
+                        reinterpret_cast<DWORD_PTR>(this));
+  }
   ::DragAcceptFiles(Handle(), TRUE);
 }
 
 bool Tfrm_Main::Command(int id, int code) {
   if (code != BN_CLICKED) return false;
   // A radio button is heard when it becomes the checked one, not when it is clicked again.
-  if (id == ids::rb_RAW || id == ids::rb_WAV) {
+  for (const auto& [button, checked] : kBindings.checks) {
+    if (id != button) continue;
     const bool raw = id == ids::rb_RAW;
     if (raw != rawChecked_) {
       rawChecked_ = raw;
-      raw ? rb_RAWClick() : rb_WAVClick();
+      (this->*checked)();
     }
     return true;
   }
-  using Click = void (Tfrm_Main::*)();
-  static constexpr std::pair<int, Click> kClicks[] = {
-      {ids::btnInput, &Tfrm_Main::btnInputClick},    {ids::btnOutput, &Tfrm_Main::btnOutputClick},
-      {ids::pb_Convert, &Tfrm_Main::pbConvertClick}, {ids::pb_Exit, &Tfrm_Main::pbCloseClick},
-      {ids::pb_Help, &Tfrm_Main::pb_HelpClick},      {ids::pb_List, &Tfrm_Main::pb_ListClick},
-  };
-  for (const auto& [button, click] : kClicks) {
-    if (id != button) continue;
-    // A disabled button is not pressed, however its click came (Enter on the default one).
-    if (::IsWindowEnabled(Control(id))) (this->*click)();
-    return true;
-  }
-  return false;
+  return PressBound(*this, kBindings.clicks, id);
 }
 
 bool Tfrm_Main::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
@@ -102,17 +96,22 @@ void Tfrm_Main::Close() {
   FormWindow::Close();
 }
 
-LRESULT CALLBACK Tfrm_Main::FrequencyFieldProc(HWND field, UINT message, WPARAM wParam,
-                                               LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK Tfrm_Main::KeyPressFieldProc(HWND field, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR, DWORD_PTR self) {
   // Typed characters only: a paste comes as WM_PASTE and is not checked.
   if (message == WM_CHAR) {
     auto* window = reinterpret_cast<Tfrm_Main*>(self);
-    bool passes = false;
-    RunHandler(window->Handle(),
-               [&] { passes = window->df_frequencyKeyPress(static_cast<wchar_t>(wParam)); });
+    const int id = ::GetDlgCtrlID(field);
+    bool passes = true;
+    for (const auto& [bound, keyPress] : kBindings.keyPresses) {
+      if (bound != id) continue;
+      passes = false;  // unless the handler says so: not when it fails
+      RunHandler(window->Handle(),
+                 [&] { passes = (window->*keyPress)(static_cast<wchar_t>(wParam)); });
+    }
     if (!passes) return 0;
   }
-  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(field, FrequencyFieldProc, 0);
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(field, KeyPressFieldProc, 0);
   return ::DefSubclassProc(field, message, wParam, lParam);
 }
 

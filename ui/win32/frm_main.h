@@ -57,8 +57,9 @@ class Tfrm_Main : public FormWindow, private ui::DesktopFront {
   void Close() override;
 
  private:
-  static LRESULT CALLBACK FrequencyFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR id, DWORD_PTR self);
+  // Asks the field's key press handler whether a typed character passes.
+  static LRESULT CALLBACK KeyPressFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR self);
   std::wstring Text(int id) const;
   ui::Fields Fields() const;
   bool ChooseFile(std::wstring& path);

@@ -53,9 +53,8 @@ void Tfrm_About::Created() {
 }
 
 bool Tfrm_About::Command(int id, int code) {
-  if (id != layouts::frm_About::pb_Exit || code != BN_CLICKED) return false;
-  pb_ExitClick();
-  return true;
+  return code == BN_CLICKED &&
+         PressBound(*this, layouts::frm_About::kBindings<Tfrm_About>.clicks, id);
 }
 
 void Tfrm_About::pb_ExitClick() {
@@ -66,6 +65,11 @@ Tfrm_List::Tfrm_List(int dpi) : FormWindow(layouts::frm_List::kForm, Frame::kRes
 
 void Tfrm_List::Created() {
   FillMemo(Control(layouts::frm_List::Memo1), kFileListTextId);
+}
+
+bool Tfrm_List::Command(int id, int code) {
+  return code == BN_CLICKED &&
+         PressBound(*this, layouts::frm_List::kBindings<Tfrm_List>.clicks, id);
 }
 
 }  // namespace pcm::win32

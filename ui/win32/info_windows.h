@@ -22,6 +22,9 @@ class Tfrm_List : public FormWindow {
 
  protected:
   void Created() override;
+  // Its layout wires no click today (Exit ends it by its modal result); one wired later calls
+  // its handler here, or fails the build where the class lacks it.
+  bool Command(int id, int code) override;
 };
 
 }  // namespace pcm::win32

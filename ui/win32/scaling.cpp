@@ -1,9 +1,11 @@
 #include "scaling.h"
 
+#include "ui/layout_metrics.h"
+
 namespace pcm::win32 {
 
 int Scaled(int length, int dpi) {
-  return ::MulDiv(length, dpi, kLayoutDpi);
+  return ::MulDiv(length, dpi, ui::kLayoutPixelsPerInch);
 }
 
 RECT ScaledRect(const LayoutRect& rect, int dpi) {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -82,8 +83,14 @@ BatchProgress::Clock SteppingClock() {
   };
 }
 
-// The texts of the progress dialog's "n of N" label each time it was painted, in order, each
-// once: what the user saw.
+// The progress dialog's two lines, "n of N" and the input, as it shows them.
+QString ProgressLines(const QWidget* dialog) {
+  return dialog->findChild<QLabel*>("lblCount")->text() + '\n' +
+         dialog->findChild<QLabel*>("lblInput")->text();
+}
+
+// The progress dialog's lines each time its "n of N" label was painted, in order, each once:
+// what the user saw.
 class PaintedProgress : public QObject {
  public:
   PaintedProgress() { qApp->installEventFilter(this); }
@@ -93,10 +100,11 @@ class PaintedProgress : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* label = qobject_cast<QLabel*>(watched);
-    if (event->type() == QEvent::Paint && label && label->text().contains(" of ") &&
-        texts.value(texts.size() - 1) != label->text()) {
-      texts << label->text();
+    if (event->type() != QEvent::Paint || !label || label->objectName() != "lblCount") {
+      return false;
     }
+    const QString lines = ProgressLines(label->window());
+    if (texts.value(texts.size() - 1) != lines) texts << lines;
     return false;
   }
 };
@@ -281,7 +289,7 @@ class BatchWindowTest : public QObject, private TestFolders {
     // file is shown as the one being converted.
     QStringList labels;
     BatchProgress::Observe([&](QWidget* progress, std::size_t) {
-      labels << progress->findChild<QLabel*>()->text();
+      labels << ProgressLines(progress);
       if (labels.size() == 3) {
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         // The dialog stays until the run ends: Exit on the window is not heard.
@@ -359,6 +367,46 @@ class BatchWindowTest : public QObject, private TestFolders {
     QVERIFY(!watched);
     QVERIFY(!listing->testOption(QFileSystemModel::DontWatchForChanges));  // shown, it follows
     QCOMPARE(answerer.seen.text, QStringLiteral("5 converted, 0 failed"));
+  }
+
+  void theProgressDialogIsLaidOutAsDrawnAtTheWindowsScale_data() {
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96") << 96.0;
+    QTest::newRow("120, as drawn") << 120.0;
+    QTest::newRow("144") << 144.0;
+  }
+
+  // Drawn in its .ui at 120 pixels per inch, and scaled as the window it belongs to is; an input
+  // too long for its line loses its middle, never its file name, and the dialog keeps its size.
+  void theProgressDialogIsLaidOutAsDrawnAtTheWindowsScale() {
+    QFETCH(double, dpi);
+    const QString folder = "in/" + QString(150, 'x');
+    QVERIFY(QDir(dir_.path()).mkpath(folder));
+    WriteAll(dir_.filePath(folder + "/Track 07.PCM"), kPcm);
+    DrivenMainWindow d(dpi);
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+    QString title, input;
+    QSize size;
+    QRect cancel, bar;
+    BatchProgress::Observe([&](QWidget* progress, std::size_t) {
+      title = progress->windowTitle();
+      size = progress->size();
+      input = progress->findChild<QLabel*>("lblInput")->text();
+      cancel = progress->findChild<QPushButton*>()->geometry();
+      bar = progress->findChild<QProgressBar*>()->geometry();
+    });
+    MessageBoxAnswerer answerer;
+    d.window.OpenPaths({dir_.filePath(folder).toStdString()});
+    QCOMPARE(answerer.seen.text, QStringLiteral("1 converted, 0 failed"));
+    const auto scaled = [&](int length) { return int(std::lround(length * dpi / 120)); };
+    QCOMPARE(title, QStringLiteral("Pembrix PCM to WAV Converter"));
+    QCOMPARE(size, QSize(scaled(412), scaled(134)));
+    QCOMPARE(cancel, QRect(scaled(308), scaled(92), scaled(92), scaled(30)));
+    QCOMPARE(bar, QRect(scaled(12), scaled(60), scaled(388), scaled(20)));
+    QVERIFY2(input.startsWith(Native(dir_.path())) && input.endsWith("Track 07.PCM") &&
+                 input.contains(QChar(0x2026)) && input.size() < dir_.filePath(folder).size(),
+             qPrintable(input));
   }
 
   void theSummaryListsTheFirstTenFailuresAndCountsTheRest() {

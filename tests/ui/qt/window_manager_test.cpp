@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/qt/application.h"
+#include "ui/qt/batch_progress.h"
 #include "ui/qt/frm_main.h"
 #include "ui/qt/info_windows.h"
 #include "ui_test_support.h"
@@ -135,10 +136,19 @@ QRect DeviceRect(const QWidget& control, const QWidget& window, qreal ratio) {
           qRound(r.height() * ratio)};
 }
 
-std::unique_ptr<QWidget> MakeForm(const QString& form) {
-  if (form == QLatin1String("frm_main.ui")) return std::make_unique<Tfrm_Main>();
-  if (form == QLatin1String("frm_about.ui")) return std::make_unique<Tfrm_About>(nullptr, 0);
-  return std::make_unique<Tfrm_List>(nullptr, 0);
+// A window as the program makes it; the progress dialog as a batch shows it, up for as long as
+// the pointer lives.
+std::shared_ptr<QWidget> MakeForm(const QString& form) {
+  if (form == QLatin1String("frm_main.ui")) return std::make_shared<Tfrm_Main>();
+  if (form == QLatin1String("frm_about.ui")) return std::make_shared<Tfrm_About>(nullptr, 0);
+  if (form == QLatin1String("batch_progress.ui")) {
+    const auto progress = std::make_shared<BatchProgress>(nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() == QLatin1String("BatchProgressDialog")) return {progress, window};
+    }
+    return nullptr;
+  }
+  return std::make_shared<Tfrm_List>(nullptr, 0);
 }
 
 }  // namespace
@@ -161,6 +171,7 @@ class WindowManagerTest : public QObject {
     QTest::newRow("main") << "frm_main.ui" << false;
     QTest::newRow("About") << "frm_about.ui" << false;
     QTest::newRow("File List") << "frm_list.ui" << true;
+    QTest::newRow("progress") << "batch_progress.ui" << false;
   }
 
   // Drawn at 120 pixels per inch, each form shows on a 120 screen exactly as drawn, pixel for
@@ -170,7 +181,8 @@ class WindowManagerTest : public QObject {
     QFETCH(QString, form);
     const Layout layout = ReadLayout(form);
     QVERIFY(!layout.controls.isEmpty());
-    const std::unique_ptr<QWidget> window = MakeForm(form);
+    const std::shared_ptr<QWidget> window = MakeForm(form);
+    QVERIFY(window);
     QVERIFY(ShowManaged(*window));
     const qreal ratio = window->windowHandle()->devicePixelRatio();
     QCOMPARE(XClientGeometry(*window).size(), layout.client);
@@ -224,7 +236,8 @@ class WindowManagerTest : public QObject {
   void framesAskForTheirButtons() {
     QFETCH(QString, form);
     QFETCH(bool, resizable);
-    const std::unique_ptr<QWidget> window = MakeForm(form);
+    const std::shared_ptr<QWidget> window = MakeForm(form);
+    QVERIFY(window);
     QVERIFY(ShowManaged(*window));
     // flags, functions, decorations: MWM_FUNC_MINIMIZE 8, _MAXIMIZE 16, _CLOSE 32;
     // MWM_DECOR_MENU 16, _MINIMIZE 32, _MAXIMIZE 64.

@@ -24,7 +24,8 @@ class BatchWindowTest : public MainWindowTest {
   // The "n of N" line of the progress dialog.
   static std::string Count(HWND dialog) {
     wchar_t count[32] = {};
-    ::GetWindowTextW(::GetDlgItem(dialog, 100), count, 32);
+    ::GetWindowTextW(::GetDlgItem(dialog, win32::layouts::BatchProgressDialog::lblCount), count,
+                     32);
     return Utf8FromWide(count);
   }
 
@@ -194,6 +195,38 @@ TEST_F(BatchWindowTest, TheProgressIsShownSparinglyAndLastBeforeTheSummary) {
   EXPECT_EQ(shown, (std::vector<std::string>{"1 of 5", "5 of 5"}));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "5 converted, 0 failed");
+}
+
+// Drawn in its .ui at 120 pixels per inch and scaled as the window it belongs to is (this one
+// at 96): its client area, its controls where the layout has them, its caption the program's.
+TEST_F(BatchWindowTest, TheProgressDialogIsLaidOutAsDrawnAtTheWindowsScale) {
+  namespace progress = win32::layouts::BatchProgressDialog;
+  const TempDir cd, out;
+  MakeCd(cd, 1);
+  ChooseOutput(PathIn(out, "x"));
+  RECT client{}, cancel{}, input{};
+  std::wstring caption(64, L'\0');
+  win32::TBatchProgress::Observe([&](HWND dialog, std::size_t) {
+    ::GetClientRect(dialog, &client);
+    caption.resize(::GetWindowTextW(dialog, caption.data(), static_cast<int>(caption.size())));
+    for (auto [id, rect] : {std::pair{progress::pbCancel, &cancel}, {progress::lblInput, &input}}) {
+      ::GetWindowRect(::GetDlgItem(dialog, id), rect);
+      ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(rect), 2);
+    }
+  });
+  Drop({FolderOf(cd)});
+  ASSERT_EQ(boxes_.size(), 1u);
+  const auto scaled = [](int length) { return ::MulDiv(length, 96, 120); };
+  EXPECT_EQ(client.right, scaled(412));
+  EXPECT_EQ(client.bottom, scaled(134));
+  EXPECT_EQ(caption, L"Pembrix PCM to WAV Converter");
+  EXPECT_EQ(cancel.left, scaled(308));
+  EXPECT_EQ(cancel.top, scaled(92));
+  EXPECT_EQ(cancel.right, scaled(308) + scaled(92));
+  EXPECT_EQ(cancel.bottom, scaled(92) + scaled(30));
+  // The input's line keeps its width, however long the path: the middle goes instead.
+  EXPECT_EQ(input.right - input.left, scaled(388));
+  EXPECT_EQ(input.top, scaled(34));
 }
 
 // What the system's chooser showed: found from its own message loop by a timer, which notes its
