@@ -108,6 +108,9 @@ function(emit_form out form_file)
       set(${p}picture "${${p}glyph}")
     endif()
     string(REGEX REPLACE "^.*/|\\.[a-z]+$" "" ${p}picture "${${p}picture}")
+    if(NOT "${${p}picture}" STREQUAL "")  # a text of the layout, quoted as the others are
+      literal(${p}picture "${${p}picture}")
+    endif()
     # Each field the layout can set, in the struct's order (designators must follow it): the
     # property, the value that sets the field ("*": any), and the field as written ("@": the
     # value).
@@ -117,7 +120,7 @@ function(emit_form out form_file)
         "default|true|isDefault = true" "tabStop|true|tabStop = true"
         "alignTop|true|alignTop = true"
         "verticalScrollBarPolicy|Qt::ScrollBarAlwaysOn|verticalScrollBar = true"
-        "maxLength|*|maxLength = @" "picture|*|glyph = \"@\"" "modalResult|*|modalResult = @"
+        "maxLength|*|maxLength = @" "picture|*|glyph = @" "modalResult|*|modalResult = @"
         "elideMiddle|true|elideMiddle = true")
       string(REPLACE "|" ";" setting "${setting}")
       list(GET setting 0 property)

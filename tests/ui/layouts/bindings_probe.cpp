@@ -26,6 +26,8 @@ static_assert(std::string_view(kGo.name) == "pb_Go" && kGo.kind == ControlKind::
 static_assert(kGo.rect.x == 5 && kGo.rect.y == 6 && kGo.rect.width == 7 && kGo.rect.height == 8);
 static_assert(!kGo.enabled && kGo.isDefault && kGo.tabStop && !kGo.readOnly);
 static_assert(std::string_view(kGo.text) == "&Go");
+// A picture's name is a text like any other: its quote and backslash are its own.
+static_assert(std::string_view(kGo.glyph) == "g\\o\"o");
 
 constexpr const ControlLayout& kDigits = probe::kControls[1];
 static_assert(kDigits.kind == ControlKind::kEdit && kDigits.readOnly && kDigits.tabStop);
