@@ -56,6 +56,7 @@ endif()
 # generator says of it.
 set(cases
   "signal|<signal>clicked()</signal>|<signal>pressed()</signal>|no native binding for that signal"
+  "slot|<slot>pb_GoClick()</slot>|<slot>pb_GoClick(int)</slot>|arguments that clicked() does not give"
   "sender|<sender>pb_Go</sender>|<sender>pb_Nowhere</sender>|a connection from pb_Nowhere"
   "receiver|<receiver>frm_Probe</receiver><slot>pb_GoClick()|<receiver>lbl_Note</receiver><slot>pb_GoClick()|not the window"
   "tabstop|<tabstop>pb_Go</tabstop>|<tabstop>pb_Gone</tabstop>|tab stop pb_Gone names no control"
