@@ -49,8 +49,8 @@ struct ConversionBuffers {
 };
 
 // Writes the output file of one request into OutputFolder; raises EInOutError on any failure,
-// leaving every existing file as it was. With Keep, an existing output is never replaced: that
-// raises FileExists.
+// leaving every existing file as it was. With kKeep, an existing output is never replaced: that
+// raises kFileExists (80).
 // Works in buffers when they are lent, else in its own.
 void RunConversion(const TConversionRequest& request,
                    ExistingOutput existing = ExistingOutput::kReplace,

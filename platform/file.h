@@ -106,9 +106,9 @@ void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing);
 // own beside path, that Commit puts at path, so a failed or killed conversion never leaves a
 // half-written file and never destroys an earlier one of the same name. An existing file at path
 // that is write-protected is refused before anything is made (5); a replaced file's permission bits
-// carry over. A link at path is replaced, never written through. With Keep, a file of that name,
+// carry over. A link at path is replaced, never written through. With kKeep, a file of that name,
 // there at the start or made meanwhile, is never replaced: the constructor or Commit raises
-// FileExists and it stays.
+// kFileExists and it stays.
 class ReplacingOutputFile : public OutputFile {
  public:
   explicit ReplacingOutputFile(const std::string& path,

@@ -24,7 +24,7 @@ std::string CreateTempBeside(const std::string& path,
                              const std::function<bool(const std::string&)>& create,
                              const std::function<void()>& raiseTaken);
 
-// With Keep, raises FileExists when something has path's name: the one refusal of an output
+// With kKeep, raises kFileExists when something has path's name: the one refusal of an output
 // that is to be kept, before anything is made.
 void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing);
 

@@ -346,7 +346,7 @@ void MoveOverReservation(const std::string& from, const std::string& to) {
   }
 }
 
-// Gives from's file the name to, unless something has that name already (FileExists).
+// Gives from's file the name to, unless something has that name already (kFileExists).
 void MoveWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
