@@ -159,7 +159,8 @@ BatchRun::BatchRun(std::vector<std::string> inputs, BatchOptions options)
 BatchRun::~BatchRun() = default;
 
 bool BatchRun::NextInput(BatchReport& report, BatchTotals& totals) {
-  current_.reset();
+  // Asked again before the input begun was converted: that one stays begun, never skipped.
+  if (current_) return true;
   if (next_ == inputs_.size()) return false;
   if (report.StopRequested()) {
     totals.NotConverted += static_cast<int>(inputs_.size() - next_);

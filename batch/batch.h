@@ -71,7 +71,8 @@ class BatchRun {
 
   // Moves to the next input and reports it as Starting; false once none is left. A stop that
   // report asks for here leaves that input and every later one unconverted: a run stops
-  // between files only.
+  // between files only. Until ConvertInput, it keeps the input begun, so that an answer given
+  // twice skips none.
   bool NextInput(BatchReport& report, BatchTotals& totals);
   // All of that input's checks and its conversion, each failure reported and counted.
   void ConvertInput(BatchReport& report, BatchTotals& totals);

@@ -194,6 +194,34 @@ TEST(BatchRun, AStopLeavesTheInputsNotStartedUnconverted) {
   EXPECT_EQ(report.started, 0u);
 }
 
+// A caller whose answers may come twice (a page's repeated message) asks for the next input
+// again before converting the one begun: that one stays the input begun, so none is skipped
+// unconverted and uncounted.
+TEST(BatchRun, AskingAgainForTheNextInputKeepsTheOneBegun) {
+  const TempDir cd, out;
+  std::vector<std::string> inputs;
+  for (const char* name : {"1.PCM", "2.PCM", "3.PCM"}) {
+    WriteBytes(cd / name, MakePcm(100));
+    inputs.push_back(cd / name);
+  }
+  struct Starts : Recorder {
+    std::vector<std::size_t> done;
+    void Starting(std::size_t d, std::size_t, const std::string&) override { done.push_back(d); }
+  } report;
+  batch::BatchOptions options;
+  options.OutputFolder = out.Folder();
+  batch::BatchTotals totals;
+  batch::BatchRun run(inputs, options);
+  while (run.NextInput(report, totals)) {
+    ASSERT_TRUE(run.NextInput(report, totals));
+    run.ConvertInput(report, totals);
+  }
+  EXPECT_EQ(report.done, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(totals.Converted, 3);
+  EXPECT_EQ(totals.NotConverted, 0);
+  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav", "2.wav", "3.wav"}));
+}
+
 // Where an output folder is: a plain temporary folder (case-sensitive on Linux, not under
 // Windows), or a USB stick's file system through FUSE, which folds case.
 enum class Where { kPlainFolder, kFatStick, kExfatStick };
