@@ -9,8 +9,11 @@
 #   fresh    install the .deb into a fresh Debian 12 (scripts/check-package-fresh.sh)
 #   windows  the Windows zips and installers (scripts/package-windows.sh) and the installer's
 #            check under Wine (scripts/check-windows-installer.sh)
+#   web      the browser edition (scripts/build-web.sh), its tests in Chromium and its benchmark:
+#            emscripten and Chromium, npm where Node.js lacks it, then the page's npm packages
 set -euo pipefail
-tasks=(run test package bench fresh windows)
+tasks=(run test package bench fresh windows web)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Each package and the tasks that need it. Every release tree builds the window, pcm2wav and the
 # native tests, so whatever builds it needs what all three need.
@@ -58,7 +61,30 @@ ntfs-3g               test                     # an NTFS stick, through FUSE
 openbox               test                     # a real window manager for the window's frame tests
 x11-utils             test                     #   xprop, xwininfo: its hints and frame, as the X server has them
 x11-xserver-utils     test                     #   xrdb: the screen's pixels per inch (Xft.dpi)
+emscripten            test web                 # the engine in WebAssembly (brings Node.js)
+chromium              test web                 # the browser the page's tests and benchmark drive
 END
+
+# What these bring as recommendations (systemd, avahi and some sixty more) no build or test needs.
+no_recommends=" emscripten chromium "
+
+# The tasks that build or test the page need its npm packages too, once Debian's are in.
+npm_packages() {
+  for t in "$@"; do
+    if [[ " test web " == *" $t "* ]]; then
+      if ! command -v npm >/dev/null; then
+        echo "setup: installing npm (for: $*)"
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm </dev/null >/dev/null
+      fi
+      # The lock decides the versions; installed again only when it changed.
+      if ! cmp -s "$here/../web/package-lock.json" "$here/../web/node_modules/.package-lock.json"; then
+        echo "setup: installing the page's npm packages"
+        (cd "$here/../web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+      fi
+      return
+    fi
+  done
+}
 
 [ $# -gt 0 ] || set -- "${tasks[@]}"
 for t in "$@"; do
@@ -82,7 +108,10 @@ missing=()
 for p in "${wanted[@]}"; do
   grep -qxF "install ok installed $p" <<<"$installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  npm_packages "$@"
+  exit 0
+fi
 
 echo "setup: installing ${missing[*]} (for: $*)"
 if [ "$(id -u)" -ne 0 ]; then
@@ -94,5 +123,11 @@ apt-get update -qq
 # The size up front, from a dry run: on a fresh machine the download takes minutes, without a word.
 { apt-get install --assume-no "${missing[@]}" </dev/null 2>/dev/null || true; } |
   { grep -E '^(Need to get|After this operation)' || true; } | sed 's/^/setup: /'
-apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
+plain=() lean=()
+for p in "${missing[@]}"; do
+  if [[ "$no_recommends" == *" $p "* ]]; then lean+=("$p"); else plain+=("$p"); fi
+done
+[ ${#plain[@]} -eq 0 ] || apt-get install -y -qq "${plain[@]}" </dev/null >/dev/null
+[ ${#lean[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${lean[@]}" </dev/null >/dev/null
+npm_packages "$@"
 echo "setup: done in ${SECONDS} s"
