@@ -7,8 +7,9 @@
 
 #include "file.h"
 
-// Between the shared file policy (file_common.cpp) and the two backends: the policy decides
-// names, attempts and the order of closing and removing; a backend makes only the system calls.
+// Between the shared file policy (file_common.cpp) and the backends (POSIX, Windows, the
+// browser's host): the policy decides names, attempts and the order of closing and removing; a
+// backend makes only the system calls.
 namespace pcm::backend {
 
 // How many names a temporary file is offered before its creation gives up.
@@ -31,6 +32,10 @@ void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing);
 // Makes an empty file at path, asks whether other names something too, and removes the file
 // again, on every way out; nothing when path cannot be made, or was removed meanwhile.
 std::optional<bool> OwnFileAnswersTo(const std::string& path, const std::string& other);
+
+// Whether folder folds case where the system says so outright (the browser's host does);
+// nothing where only the names in it can tell.
+std::optional<bool> FoldsCaseAsTold(const std::string& folder);
 
 // The backend's part of giving up a file: close a handle, remove a temporary file by name.
 // Neither reports failure: they run on the way out of another error.

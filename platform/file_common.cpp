@@ -158,6 +158,7 @@ bool SameFolderFolded(const std::string& a, const std::string& b) {
 }
 
 bool FolderFoldsCase(const std::string& folder, bool mayCreate) {
+  if (const auto told = backend::FoldsCaseAsTold(folder)) return *told;
   if (const auto answer = AnswersToSwappedName(folder, NamesIn(folder))) return *answer;
   if (const auto answer = ParentAnswersToSwappedName(folder)) return *answer;
   if (mayCreate) {

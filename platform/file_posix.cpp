@@ -373,6 +373,11 @@ bool NameIsTaken(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::optional<bool> backend::FoldsCaseAsTold(const std::string& folder) {
+  (void)folder;  // the system tells only through the names in it
+  return std::nullopt;
+}
+
 std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std::string& other) {
   // Signals wait until the file is gone again, so that none can leave it behind.
   const SignalsHeld held;

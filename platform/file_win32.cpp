@@ -202,6 +202,11 @@ bool NameIsTaken(const std::string& path) {
   return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::optional<bool> backend::FoldsCaseAsTold(const std::string& folder) {
+  (void)folder;  // the system tells only through the names in it
+  return std::nullopt;
+}
+
 std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std::string& other) {
   // Gone with its handle, however the process ends.
   const HANDLE h =

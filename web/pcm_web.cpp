@@ -1,0 +1,230 @@
+// What the WebAssembly module gives the page (WEB_CONTRACT.md, "pcm_web.cpp"): the program's
+// rules that the page shows or applies, pure and safe on the page's own thread, and the work in
+// the conversion worker, over the file host of platform/file_web.cpp: the main window's flow
+// (ui::MainFlow) step by step, and pbConvertClick's one conversion. No C++ exception crosses
+// into JavaScript: every failure comes back as the message the desktop editions report.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/batch_text.h"
+#include "platform/in_out_error.h"
+#include "ui/batch_summary.h"
+#include "ui/fields.h"
+#include "ui/main_flow.h"
+#include "ui/window_texts.h"
+#include "web/page_names.h"
+
+namespace pcm::web {
+
+namespace {
+
+using emscripten::val;
+
+// The message of the exception being handled, as the desktop's error report takes it.
+std::string CurrentMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return ui::kUnknownError;
+  }
+}
+
+const char* KindName(ui::FlowStep::Kind kind) {
+  switch (kind) {
+    case ui::FlowStep::kNothing:
+      break;
+    case ui::FlowStep::kSetInput:
+      return "setInput";
+    case ui::FlowStep::kAskBatchOutputFolder:
+      return "askBatchOutputFolder";
+    case ui::FlowStep::kBeginBatch:
+      return "beginBatch";
+    case ui::FlowStep::kShowProgress:
+      return "showProgress";
+    case ui::FlowStep::kContinue:
+      return "continue";
+    case ui::FlowStep::kShowSummary:
+      return "showSummary";
+  }
+  return "nothing";
+}
+
+// A folder as BatchOptions and TConversionRequest take it: ending in a separator, or empty for
+// the current folder (/, the downloads).
+std::string AsFolder(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The step as the page reads it; error is empty unless the step failed, when kind is 'nothing'.
+val StepToJs(const ui::FlowStep& step, const std::string& error) {
+  val progress = val::object();
+  progress.set("done", static_cast<double>(step.progress.done));
+  progress.set("total", static_cast<double>(step.progress.total));
+  // Shown as the user gave it: the progress dialog only shows it.
+  progress.set("input", ShownPath(step.progress.input));
+  progress.set("last", step.progress.last);
+  progress.set("countText", step.progress.total == 0
+                                ? std::string()
+                                : batch::ProgressText(step.progress.done, step.progress.total));
+
+  const ui::BatchSummary& s = step.summary;
+  val summary = val::object();
+  summary.set("text", s.text);
+  summary.set("failed", s.failed);
+  summary.set("details", s.details);
+  summary.set("converted", s.totals.Converted);
+  summary.set("skipped", s.totals.Skipped);
+  summary.set("failedCount", s.totals.Failed);
+  summary.set("notConverted", s.totals.NotConverted);
+
+  val js = val::object();
+  js.set("kind", std::string(KindName(step.kind)));
+  // The engine's path: what the page gives convertFields as the input.
+  js.set("input", step.input);
+  js.set("progress", progress);
+  js.set("summary", summary);
+  js.set("error", error);
+  return js;
+}
+
+}  // namespace
+
+// ui::MainFlow for the page, with the real clock; the failure lines name the inputs as the
+// page shows them.
+class WebFlow {
+ public:
+  WebFlow() : flow_(ui::ProgressThrottle::Clock::now, ShownPath) {}
+
+  // paths: a JavaScript array of engine paths (/in/<k>/...).
+  val open(const val& paths, bool outputFolderChosen) {
+    return Answer([&] {
+      return flow_.Open(emscripten::vecFromJSArray<std::string>(paths), outputFolderChosen);
+    });
+  }
+  val folderAnswered(bool chosen) {
+    return Answer([&] { return flow_.FolderAnswered(chosen); });
+  }
+  // outputFolder: /out/ for the chosen folder, / (or empty) for the downloads.
+  val start(bool raw, const std::string& frequencyText, const std::string& outputFolder) {
+    return Answer([&] {
+      ui::Fields fields;
+      fields.RawChecked = raw;
+      fields.Frequency = frequencyText;
+      return flow_.Start(ui::BatchOptionsFromFields(fields, AsFolder(outputFolder)));
+    });
+  }
+  val next() {
+    return Answer([&] { return flow_.Next(); });
+  }
+  void requestStop() { flow_.RequestStop(); }
+  bool busy() const { return flow_.Busy(); }
+  void reset() { flow_.Reset(); }
+
+ private:
+  // The step, or on an error the flow at rest again (as the desktop's DriveFlow leaves it) and
+  // the message for the error report.
+  template <typename Step>
+  val Answer(Step&& step) {
+    std::string error;
+    try {
+      return StepToJs(std::forward<Step>(step)(), {});
+    } catch (...) {
+      error = CurrentMessage();
+    }
+    flow_.Reset();
+    return StepToJs({}, error);
+  }
+
+  ui::MainFlow flow_;
+};
+
+namespace {
+
+// pbConvertClick's work: empty, or the message of its failure.
+std::string ConvertFieldsJs(const std::string& input, const std::string& output, bool raw,
+                            const std::string& frequency) {
+  try {
+    ui::Fields fields;
+    fields.Input = input;
+    fields.Output = AsFolder(output);
+    fields.RawChecked = raw;
+    fields.Frequency = frequency;
+    ui::ConvertFields(fields);
+    return {};
+  } catch (...) {
+    return CurrentMessage();
+  }
+}
+
+std::string ApplicationTitle() {
+  return ui::kApplicationTitle;
+}
+std::string FileDialogTitle() {
+  return ui::kFileDialogTitle;
+}
+std::string PcmFilterName() {
+  return ui::kPcmFilterName;
+}
+std::string PcmFilterPattern() {
+  return ui::kPcmFilterPattern;
+}
+std::string OutputFolderChooserTitle() {
+  return ui::kOutputFolderChooserTitle;
+}
+std::string UnknownError() {
+  return ui::kUnknownError;
+}
+std::string ZipDownloadNameJs() {
+  return ZipDownloadName();
+}
+
+// The key rule for a character's code point (8 for backspace).
+bool FrequencyKeyPassesJs(double codePoint) {
+  return codePoint >= 0 && codePoint <= 0x10FFFF &&
+         ui::FrequencyKeyPasses(static_cast<char32_t>(codePoint));
+}
+
+std::string ErrorReportTextJs(const std::string& message) {
+  return ui::ErrorReportText(message);
+}
+
+}  // namespace
+
+}  // namespace pcm::web
+
+EMSCRIPTEN_BINDINGS(pcm_web) {
+  using namespace pcm::web;
+  namespace em = emscripten;
+  // The rules.
+  em::function("applicationTitle", &ApplicationTitle);
+  em::function("fileDialogTitle", &FileDialogTitle);
+  em::function("pcmFilterName", &PcmFilterName);
+  em::function("pcmFilterPattern", &PcmFilterPattern);
+  em::function("outputFolderChooserTitle", &OutputFolderChooserTitle);
+  em::function("unknownError", &UnknownError);
+  em::function("frequencyKeyPasses", &FrequencyKeyPassesJs);
+  em::function("errorReportText", &ErrorReportTextJs);
+  em::function("zipDownloadName", &ZipDownloadNameJs);
+  em::function("pathShown", &ShownPath);
+  // The work.
+  em::function("convertFields", &ConvertFieldsJs);
+  em::class_<WebFlow>("WebFlow")
+      .constructor<>()
+      .function("open", &WebFlow::open)
+      .function("folderAnswered", &WebFlow::folderAnswered)
+      .function("start", &WebFlow::start)
+      .function("next", &WebFlow::next)
+      .function("requestStop", &WebFlow::requestStop)
+      .function("busy", &WebFlow::busy)
+      .function("reset", &WebFlow::reset);
+}
