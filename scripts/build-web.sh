@@ -7,6 +7,10 @@ source "$(dirname "$0")/lib.sh"
 setup web
 # emcc's JavaScript optimiser needs Debian's Node.js modules (acorn).
 export NODE_PATH=/usr/share/nodejs
+# em++ gives ccache the same objects again for the same sources, as g++ does.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 echo "build: build-web"
 emcmake cmake -S "$root" -B "$root/build-web" -Wno-dev -DCMAKE_BUILD_TYPE=Release \
   -DPCM_BUILD_TESTS=OFF -DPCM_BUILD_BENCH=OFF >/dev/null
