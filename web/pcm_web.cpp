@@ -198,6 +198,12 @@ std::string ErrorReportTextJs(const std::string& message) {
   return ui::ErrorReportText(message);
 }
 
+// The one table's message for a file error code, for a failure the host meets outside the
+// engine's calls (a download that cannot be offered).
+std::string InOutErrorMessageJs(int code) {
+  return InOutErrorMessage(code);
+}
+
 }  // namespace
 
 }  // namespace pcm::web
@@ -216,6 +222,7 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("errorReportText", &ErrorReportTextJs);
   em::function("zipDownloadName", &ZipDownloadNameJs);
   em::function("pathShown", &ShownPath);
+  em::function("inOutErrorMessage", &InOutErrorMessageJs);
   // The work.
   em::function("convertFields", &ConvertFieldsJs);
   em::class_<WebFlow>("WebFlow")
