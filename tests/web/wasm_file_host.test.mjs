@@ -308,6 +308,22 @@ describe('inputs', () => {
   });
 });
 
+test('names are shown as the user gave them, without the tree\'s own folders', () => {
+  const cases = [
+    ['/in/1/001.PCM', '001.PCM'],
+    ['/in/12/CD/Music/002.PCM', 'CD/Music/002.PCM'],
+    ['/out/001.wav', '001.wav'],
+    ['/001.wav', '001.wav'],
+    ['001.wav', '001.wav'],
+    // Not an item's folder: as it is.
+    ['/in/x/001.PCM', '/in/x/001.PCM'],
+    ['/in//001.PCM', '/in//001.PCM'],
+    ['/in/3/', '/in/3/'],
+    ['/other/001.PCM', '/other/001.PCM'],
+  ];
+  for (const [path, shown] of cases) assert.equal(web.pathShown(path), shown, path);
+});
+
 after(() => {
   delete globalThis.pcmHost;
 });
