@@ -13,7 +13,7 @@ function(pcm_generate_page site_dir)
   set(fonts /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf
             /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf
             /usr/share/doc/fonts-liberation/copyright)
-  set(copies page.css main.js manifest.webmanifest headers.json _headers
+  set(copies page.css main.js windows.js offline.js manifest.webmanifest headers.json _headers
              fonts/LiberationSansNarrow-Regular.ttf fonts/LiberationSansNarrow-Bold.ttf
              fonts/LICENSE)
   list(TRANSFORM copies PREPEND "${site_dir}/")

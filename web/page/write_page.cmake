@@ -71,7 +71,7 @@ file(WRITE "${SITE_DIR}/windows.css"
      "${fonts_css}${css}")
 
 # The page's own files, and the glyphs the desktop buttons show, in the same pictures.
-foreach(name page.css main.js manifest.webmanifest)
+foreach(name page.css main.js windows.js offline.js manifest.webmanifest)
   configure_file("${page_dir}/${name}" "${SITE_DIR}/${name}" COPYONLY)
 endforeach()
 configure_file("${SOURCE_DIR}/web/headers.json" "${SITE_DIR}/headers.json" COPYONLY)
