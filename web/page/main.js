@@ -4,7 +4,7 @@
 import {startEngine} from './engine.js';
 import {startOffline} from './offline.js';
 import {bindLayout, closeModal, frontWindow, isPageBusy, openModal, resetWindow, setPageBusy,
-  showMessageBox} from './windows.js';
+  showMessageBox, startWindows} from './windows.js';
 
 const frm_Main = document.getElementById('frm_Main');
 const frm_About = document.getElementById('frm_About');
@@ -452,6 +452,7 @@ function wire() {
 
 async function start() {
   wire();
+  startWindows();
   setPageBusy(true);  // until the engine is up
   dfInput.focus();
   await startOffline();

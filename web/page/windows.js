@@ -147,6 +147,35 @@ export function setPageBusy(busy) {
   }
 }
 
+// The window that takes input: the one in front, else the main window unless the page is busy.
+function activeWindow() {
+  return frontWindow() ?? (pageBusy ? null : document.getElementById('frm_Main'));
+}
+
+/**
+ * Gives the main window, the only one open, its access keys, and presses them where the
+ * browser does not: it handles them only for real keys, before the page sees them, and then
+ * marks the key's event as handled.
+ */
+export function startWindows() {
+  refreshInput();
+  document.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented || !event.altKey || event.ctrlKey || event.metaKey) return;
+    const letter = /^(?:Key|Digit)(.)$/.exec(event.code)?.[1]?.toLowerCase();
+    const window = activeWindow();
+    if (!letter || !window) return;
+    const target = window.querySelector(`[accesskey="${letter}"]`);
+    if (!target || target.disabled || target.closest('[hidden]')) return;
+    event.preventDefault();
+    if (target.matches('button, input[type=radio]')) {
+      target.focus();
+      target.click();
+    } else {
+      target.focus();
+    }
+  });
+}
+
 /** @return {boolean} */
 export function isPageBusy() {
   return pageBusy;
@@ -159,8 +188,21 @@ function refreshInput() {
     if (element.tagName === 'TEMPLATE' || element.tagName === 'SCRIPT') continue;
     element.inert = front ? element !== front : pageBusy;
   }
+  const active = activeWindow();
   for (const window of document.querySelectorAll('.window')) {
     window.classList.toggle('inactive', front !== null && window !== front);
+    // The browser sends an access key to the first element that has it, wherever it is: only
+    // the window that takes input has its keys.
+    for (const element of window.querySelectorAll('[accesskey], [data-accesskey]')) {
+      if (element.hasAttribute('accesskey')) {
+        element.dataset.accesskey = element.getAttribute('accesskey');
+      }
+      if (window === active) {
+        element.setAttribute('accesskey', element.dataset.accesskey);
+      } else {
+        element.removeAttribute('accesskey');
+      }
+    }
   }
 }
 
