@@ -2,6 +2,10 @@
 # the texts escaped for HTML, the constants the C++ headers hold, the glyphs as SVG, the host's
 # header file. Functions only, so that a test can call each one on its own.
 
+# The functions keep the policies they are defined under, whatever the script that includes them.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.20)
+
 # page_scaled(OUT value ppi): a layout length in CSS pixels (96 per inch), rounded half away
 # from zero as lround does in the desktop editions.
 function(page_scaled out value ppi)
@@ -426,3 +430,5 @@ function(xpm_svg out xpm_file)
   endforeach()
   set(${out} "${svg}</svg>\n" PARENT_SCOPE)
 endfunction()
+
+cmake_policy(POP)
