@@ -3,8 +3,8 @@
 // names and every text beyond the layouts' and the resources' come from the engine.
 import {startEngine} from './engine.js';
 import {startOffline} from './offline.js';
-import {bindLayout, closeModal, frontWindow, isPageBusy, openModal, resetWindow, setPageBusy,
-  showMessageBox, startWindows} from './windows.js';
+import {bindLayout, closeModal, frontWindow, isPageBusy, openModal} from './windows.js';
+import {resetWindow, setPageBusy, showMessageBox, startWindows} from './windows.js';
 
 const frm_Main = document.getElementById('frm_Main');
 const frm_About = document.getElementById('frm_About');
@@ -307,13 +307,8 @@ async function pickFolderChange() {
   pickFolder.value = '';
   if (files.length === 0 || refused()) return;
   const folder = files[0].webkitRelativePath.split('/')[0];
-  await OpenItems([{
-    folder,
-    files: files.map((file) => ({
-      file,
-      relativePath: file.webkitRelativePath.slice(folder.length + 1),
-    })),
-  }]);
+  const below = (file) => file.webkitRelativePath.slice(folder.length + 1);
+  await OpenItems([{folder, files: files.map((file) => ({file, relativePath: below(file)}))}]);
 }
 
 function chooseFolderClick() {
@@ -413,8 +408,15 @@ function offerDownload({name, blob}) {
 
 function wire() {
   bindLayout(frm_Main, {
-    btnInputClick, btnOutputClick, rb_RAWClick, rb_WAVClick, df_frequencyKeyPress,
-    pbConvertClick, pb_HelpClick, pb_ListClick, pbCloseClick,
+    btnInputClick,
+    btnOutputClick,
+    rb_RAWClick,
+    rb_WAVClick,
+    df_frequencyKeyPress,
+    pbConvertClick,
+    pb_HelpClick,
+    pb_ListClick,
+    pbCloseClick,
   });
   bindLayout(frm_About, {pb_ExitClick});
   bindLayout(frm_List, {});
@@ -453,8 +455,8 @@ function wire() {
 async function start() {
   wire();
   startWindows();
-  setPageBusy(true);  // until the engine is up
-  dfInput.focus();
+  dfInput.focus();  // the first tab stop, as the window shows; it has it once the engine is up
+  setPageBusy(true);
   await startOffline();
   try {
     engine = await startEngine();

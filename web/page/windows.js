@@ -110,8 +110,9 @@ export function openModal(window, owner) {
   modals.push(window);
   refreshInput();
   centreOver(window, owner);
-  const first = [...window.querySelectorAll('.client button, .client input, .client textarea')]
-      .find((element) => element.tabIndex >= 0 && !element.disabled && !element.hidden);
+  const first =
+      [...window.querySelectorAll('.client button, .client input, .client textarea')].find(
+          (element) => element.tabIndex >= 0 && !element.disabled && !element.hidden);
   (first ?? window.querySelector('.client .button'))?.focus();
 }
 
@@ -255,7 +256,10 @@ function moveByCaption(window, event) {
 }
 
 // The smallest client area a window's frame lets it shrink to: its caption's buttons still fit.
-const kMinimumClient = {width: 112, height: 0};
+const kMinimumClient = {
+  width: 112,
+  height: 0
+};
 
 /**
  * Resizes a window by an edge or corner of its frame: its client area changes size and its
