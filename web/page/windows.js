@@ -160,6 +160,13 @@ function activeWindow() {
  */
 export function startWindows() {
   refreshInput();
+  // A smaller page keeps the windows over it within reach.
+  globalThis.addEventListener('resize', () => {
+    for (const window of modals) {
+      const box = window.getBoundingClientRect();
+      place(window, box.left, box.top);
+    }
+  });
   document.addEventListener('keydown', (event) => {
     if (event.defaultPrevented || !event.altKey || event.ctrlKey || event.metaKey) return;
     const letter = /^(?:Key|Digit)(.)$/.exec(event.code)?.[1]?.toLowerCase();

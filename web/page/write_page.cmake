@@ -71,7 +71,13 @@ file(WRITE "${SITE_DIR}/windows.css"
      "${fonts_css}${css}")
 
 # The page's own files, and the glyphs the desktop buttons show, in the same pictures.
-foreach(name page.css main.js windows.js offline.js manifest.webmanifest)
+# The installed app is named as the program's windows name it.
+string(REPLACE "\\" "\\\\" title_json "${title}")
+string(REPLACE "\"" "\\\"" title_json "${title_json}")
+file(READ "${page_dir}/manifest.webmanifest.in" manifest)
+string(REPLACE "@TITLE@" "${title_json}" manifest "${manifest}")
+file(WRITE "${SITE_DIR}/manifest.webmanifest" "${manifest}")
+foreach(name page.css main.js windows.js offline.js)
   configure_file("${page_dir}/${name}" "${SITE_DIR}/${name}" COPYONLY)
 endforeach()
 configure_file("${SOURCE_DIR}/web/headers.json" "${SITE_DIR}/headers.json" COPYONLY)
