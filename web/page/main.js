@@ -203,7 +203,8 @@ function reopenClick(event) {
 function pbCancelClick() {
   if (pbCancel.disabled) return;
   pbCancel.disabled = true;
-  engine.requestStop();
+  // A worker that failed fails the run's own call too, which reports it.
+  engine.requestStop().catch(() => {});
 }
 
 function ShowProgress() {

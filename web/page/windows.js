@@ -64,6 +64,11 @@ function filterTyping(field, passes) {
     }
     if (code !== null && !passes(code)) event.preventDefault();
   });
+  // What an input method composes cannot be refused as it is typed: it is taken out after.
+  field.addEventListener('compositionend', () => {
+    const kept = [...field.value].filter((c) => passes(c.codePointAt(0))).join('');
+    if (kept !== field.value) field.value = kept;
+  });
   field.addEventListener('beforeinput', (event) => {
     if (!event.inputType.startsWith('insert') || !event.cancelable) return;
     const text = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
