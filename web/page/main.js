@@ -10,7 +10,7 @@ const frm_Main = document.getElementById('frm_Main');
 const frm_About = document.getElementById('frm_About');
 const frm_List = document.getElementById('frm_List');
 const dlg_progress = document.getElementById('BatchProgressDialog');
-const control = (window, name) => window.querySelector(`#${name}`);
+const control = (form, name) => form.querySelector(`#${name}`);
 const dfInput = control(frm_Main, 'dfInput');
 const dfOutput = control(frm_Main, 'dfOutput');
 const rb_RAW = control(frm_Main, 'rb_RAW');
@@ -423,7 +423,7 @@ function wire() {
   bindLayout(frm_List, {});
   bindLayout(dlg_progress, {pbCancelClick});
   // The close boxes: the main window's is Exit; the progress window's, Cancel.
-  const closeBox = (window) => window.querySelector('.caption-close');
+  const closeBox = (form) => form.querySelector('.caption-close');
   closeBox(frm_Main).addEventListener('click', pbCloseClick);
   closeBox(frm_About).addEventListener('click', () => closeModal(frm_About));
   closeBox(frm_List).addEventListener('click', () => closeModal(frm_List));

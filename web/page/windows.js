@@ -9,41 +9,41 @@ let focusBeforeBusy = null;
 /**
  * Binds the handlers a window's layout connects (written into the page from the .ui's
  * connections): each named handler must be in handlers.
- * @param {!Element} window
+ * @param {!Element} form
  * @param {!Object<string, !Function>} handlers
  */
-export function bindLayout(window, handlers) {
+export function bindLayout(form, handlers) {
   const handler = (element, attribute) => {
     const name = element.getAttribute(attribute);
     const found = handlers[name];
     if (typeof found !== 'function') {
-      throw new Error(`${window.id}: ${element.id} is connected to ${name}, which is missing`);
+      throw new Error(`${form.id}: ${element.id} is connected to ${name}, which is missing`);
     }
     return found;
   };
-  for (const element of window.querySelectorAll('[data-clicked]')) {
+  for (const element of form.querySelectorAll('[data-clicked]')) {
     const clicked = handler(element, 'data-clicked');
     element.addEventListener('click', () => clicked());
   }
-  for (const element of window.querySelectorAll('[data-toggled]')) {
+  for (const element of form.querySelectorAll('[data-toggled]')) {
     const toggled = handler(element, 'data-toggled');
     // A radio button hears when it becomes the checked one; the others of its set are told too.
-    const set = window.querySelectorAll(`input[type=radio][name="${element.name}"]`);
+    const set = form.querySelectorAll(`input[type=radio][name="${element.name}"]`);
     for (const member of set) member.addEventListener('change', () => toggled(element.checked));
   }
-  for (const element of window.querySelectorAll('[data-key-press]')) {
+  for (const element of form.querySelectorAll('[data-key-press]')) {
     filterTyping(element, handler(element, 'data-key-press'));
   }
-  for (const button of window.querySelectorAll('[data-modal-result]')) {
+  for (const button of form.querySelectorAll('[data-modal-result]')) {
     button.addEventListener('click', () => {
-      if (modals.includes(window)) closeModal(window);
+      if (modals.includes(form)) closeModal(form);
     });
   }
-  window.addEventListener('keydown', (event) => pressDefault(window, event));
-  const frame = window.querySelector('.caption');
-  frame.addEventListener('pointerdown', (event) => moveByCaption(window, event));
-  for (const grip of window.querySelectorAll('.grip')) {
-    grip.addEventListener('pointerdown', (event) => resizeByFrame(window, grip, event));
+  form.addEventListener('keydown', (event) => pressDefault(form, event));
+  const frame = form.querySelector('.caption');
+  frame.addEventListener('pointerdown', (event) => moveByCaption(form, event));
+  for (const grip of form.querySelectorAll('.grip')) {
+    grip.addEventListener('pointerdown', (event) => resizeByFrame(form, grip, event));
   }
 }
 
@@ -84,16 +84,16 @@ function filterTyping(field, passes) {
 /**
  * Enter presses the focused button (the browser does that); elsewhere in the window it
  * presses the default button, where there is one and it is enabled.
- * @param {!Element} window
+ * @param {!Element} form
  * @param {!KeyboardEvent} event
  */
-function pressDefault(window, event) {
+function pressDefault(form, event) {
   if (event.key !== 'Enter' || event.ctrlKey || event.metaKey || event.altKey) return;
   if (event.shiftKey || event.isComposing) return;
   const target = /** @type {!Element} */ (event.target);
   if (target.closest('button, a, textarea, summary')) return;
   event.preventDefault();
-  const button = window.querySelector('.client .button.default');
+  const button = form.querySelector('.client .button.default');
   if (button && !button.disabled) button.click();
 }
 
@@ -105,32 +105,31 @@ export function frontWindow() {
 /**
  * Opens window over owner, centred on it; the rest of the page takes no input until it closes.
  * Its first tab stop takes the focus; the focus goes back where it was when it closes.
- * @param {!Element} window
+ * @param {!Element} form
  * @param {!Element} owner
  */
-export function openModal(window, owner) {
-  window.returnFocus = document.activeElement;
-  window.hidden = false;
-  window.classList.add('over');
-  modals.push(window);
+export function openModal(form, owner) {
+  form.returnFocus = document.activeElement;
+  form.hidden = false;
+  form.classList.add('over');
+  modals.push(form);
   refreshInput();
-  centreOver(window, owner);
-  const first =
-      [...window.querySelectorAll('.client button, .client input, .client textarea')].find(
-          (element) => element.tabIndex >= 0 && !element.disabled && !element.hidden);
-  (first ?? window.querySelector('.client .button'))?.focus();
+  centreOver(form, owner);
+  const first = [...form.querySelectorAll('.client button, .client input, .client textarea')].find(
+      (element) => element.tabIndex >= 0 && !element.disabled && !element.hidden);
+  (first ?? form.querySelector('.client .button'))?.focus();
 }
 
-/** @param {!Element} window */
-export function closeModal(window) {
-  const at = modals.indexOf(window);
+/** @param {!Element} form */
+export function closeModal(form) {
+  const at = modals.indexOf(form);
   if (at === -1) return;
   modals.splice(at, 1);
-  window.hidden = true;
-  window.classList.remove('over');
+  form.hidden = true;
+  form.classList.remove('over');
   refreshInput();
-  const back = window.returnFocus;
-  window.returnFocus = null;
+  const back = form.returnFocus;
+  form.returnFocus = null;
   if (back && back.isConnected && !back.closest('[inert]')) back.focus();
 }
 
@@ -167,17 +166,17 @@ export function startWindows() {
   refreshInput();
   // A smaller page keeps the windows over it within reach.
   globalThis.addEventListener('resize', () => {
-    for (const window of modals) {
-      const box = window.getBoundingClientRect();
-      place(window, box.left, box.top);
+    for (const form of modals) {
+      const box = form.getBoundingClientRect();
+      place(form, box.left, box.top);
     }
   });
   document.addEventListener('keydown', (event) => {
     if (event.defaultPrevented || !event.altKey || event.ctrlKey || event.metaKey) return;
     const letter = /^(?:Key|Digit)(.)$/.exec(event.code)?.[1]?.toLowerCase();
-    const window = activeWindow();
-    if (!letter || !window) return;
-    const target = window.querySelector(`[accesskey="${letter}"]`);
+    const form = activeWindow();
+    if (!letter || !form) return;
+    const target = form.querySelector(`[accesskey="${letter}"]`);
     if (!target || target.disabled || target.closest('[hidden]')) return;
     event.preventDefault();
     if (target.matches('button, input[type=radio]')) {
@@ -202,15 +201,15 @@ function refreshInput() {
     element.inert = front ? element !== front : pageBusy;
   }
   const active = activeWindow();
-  for (const window of document.querySelectorAll('.window')) {
-    window.classList.toggle('inactive', front !== null && window !== front);
+  for (const form of document.querySelectorAll('.form')) {
+    form.classList.toggle('inactive', front !== null && form !== front);
     // The browser sends an access key to the first element that has it, wherever it is: only
     // the window that takes input has its keys.
-    for (const element of window.querySelectorAll('[accesskey], [data-accesskey]')) {
+    for (const element of form.querySelectorAll('[accesskey], [data-accesskey]')) {
       if (element.hasAttribute('accesskey')) {
         element.dataset.accesskey = element.getAttribute('accesskey');
       }
-      if (window === active) {
+      if (form === active) {
         element.setAttribute('accesskey', element.dataset.accesskey);
       } else {
         element.removeAttribute('accesskey');
@@ -220,22 +219,22 @@ function refreshInput() {
 }
 
 /**
- * @param {!Element} window
+ * @param {!Element} form
  * @param {!Element} owner
  */
-function centreOver(window, owner) {
+function centreOver(form, owner) {
   const box = owner.getBoundingClientRect();
-  const own = window.getBoundingClientRect();
-  place(window, box.left + (box.width - own.width) / 2, box.top + (box.height - own.height) / 2);
+  const own = form.getBoundingClientRect();
+  place(form, box.left + (box.width - own.width) / 2, box.top + (box.height - own.height) / 2);
 }
 
 // Within the page: a window never goes where it cannot be reached.
-function place(window, left, top) {
-  const own = window.getBoundingClientRect();
+function place(form, left, top) {
+  const own = form.getBoundingClientRect();
   const maxLeft = Math.max(0, document.documentElement.clientWidth - own.width);
   const maxTop = Math.max(0, document.documentElement.clientHeight - own.height);
-  window.style.left = `${Math.round(Math.min(Math.max(left, 0), maxLeft))}px`;
-  window.style.top = `${Math.round(Math.min(Math.max(top, 0), maxTop))}px`;
+  form.style.left = `${Math.round(Math.min(Math.max(left, 0), maxLeft))}px`;
+  form.style.top = `${Math.round(Math.min(Math.max(top, 0), maxTop))}px`;
 }
 
 /**
@@ -261,10 +260,10 @@ function drag(event, capture, moved) {
   capture.addEventListener('pointercancel', end);
 }
 
-function moveByCaption(window, event) {
-  if (!window.classList.contains('over') || event.target.closest('button')) return;
-  const start = window.getBoundingClientRect();
-  drag(event, event.currentTarget, (dx, dy) => place(window, start.left + dx, start.top + dy));
+function moveByCaption(form, event) {
+  if (!form.classList.contains('over') || event.target.closest('button')) return;
+  const start = form.getBoundingClientRect();
+  drag(event, event.currentTarget, (dx, dy) => place(form, start.left + dx, start.top + dy));
 }
 
 // The smallest client area a window's frame lets it shrink to: its caption's buttons still fit.
@@ -277,10 +276,10 @@ const kMinimumClient = {
  * Resizes a window by an edge or corner of its frame: its client area changes size and its
  * controls keep their places, but for those the layout anchors across its width.
  */
-function resizeByFrame(window, grip, event) {
-  const client = window.querySelector('.client');
+function resizeByFrame(form, grip, event) {
+  const client = form.querySelector('.client');
   const edge = grip.dataset.edge;
-  const start = window.getBoundingClientRect();
+  const start = form.getBoundingClientRect();
   const width = client.offsetWidth;
   const height = client.offsetHeight;
   const page = document.documentElement;
@@ -302,21 +301,21 @@ function resizeByFrame(window, grip, event) {
     client.style.height = `${Math.round(newHeight)}px`;
     const left = edge.includes('w') ? start.left + (width - newWidth) : start.left;
     const top = edge.includes('n') ? start.top + (height - newHeight) : start.top;
-    window.style.left = `${Math.round(left)}px`;
-    window.style.top = `${Math.round(top)}px`;
+    form.style.left = `${Math.round(left)}px`;
+    form.style.top = `${Math.round(top)}px`;
   });
 }
 
 /**
  * Gives a window its layout's size again, as a window made anew has it, and its texts their
  * beginning.
- * @param {!Element} window
+ * @param {!Element} form
  */
-export function resetWindow(window) {
-  const client = window.querySelector('.client');
+export function resetWindow(form) {
+  const client = form.querySelector('.client');
   client.style.width = '';
   client.style.height = '';
-  for (const text of window.querySelectorAll('textarea')) {
+  for (const text of form.querySelectorAll('textarea')) {
     text.scrollTop = 0;
     text.scrollLeft = 0;
     text.setSelectionRange(0, 0);
