@@ -41,12 +41,15 @@ function(pcm_generate_page site_dir)
   cmake_language(DEFER CALL _pcm_page_worker_last)
 endfunction()
 
-# The worker hashes what the other targets put into the site: it comes after all of them.
+# The worker hashes what the other targets put into the site: it comes after all of them that
+# the build makes (one left out of it stays out).
 function(_pcm_page_worker_last)
   get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT target STREQUAL "pcm_page_worker" AND NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(NOT target STREQUAL "pcm_page_worker" AND NOT type STREQUAL "INTERFACE_LIBRARY"
+       AND NOT excluded)
       add_dependencies(pcm_page_worker ${target})
     endif()
   endforeach()
