@@ -43,13 +43,13 @@ function refused() {
  * The error report's box for an engine's message, which it ends with a full stop.
  * @param {string} message
  */
-function ErrorReport(message) {
+function errorReportBox(message) {
   const text = engine ? engine.rules.errorReportText(message) : message;
   return {icon: 'stop', text};
 }
 
 function ShowErrorReport(message) {
-  return showMessageBox(ErrorReport(message), frm_Main);
+  return showMessageBox(errorReportBox(message), frm_Main);
 }
 
 /**
@@ -63,7 +63,7 @@ async function whileBusy(work) {
   try {
     boxes = (await work()) ?? [];
   } catch (error) {
-    boxes = [ErrorReport(error?.message ?? String(error))];
+    boxes = [errorReportBox(error?.message ?? String(error))];
   } finally {
     setPageBusy(false);
   }
@@ -86,7 +86,7 @@ function SetFrequencyRowVisible(visible) {
 // A picker the user closed without choosing is no error.
 const isAbort = (error) => error?.name === 'AbortError';
 
-async function ChooseInput(file, handle) {
+async function chooseInput(file, handle) {
   await whileBusy(async () => {
     const chosen = await engine.chooseInput({file, handle});
     SetInput(chosen.path, chosen.shown);
@@ -121,13 +121,13 @@ async function btnInputClick() {
     await ShowErrorReport(error.message);
     return;
   }
-  await ChooseInput(file, handle);
+  await chooseInput(file, handle);
 }
 
 async function pickInputChange() {
   const [file] = pickInput.files;
   pickInput.value = '';  // the same file chosen again is a change again
-  if (file && !refused()) await ChooseInput(file, undefined);
+  if (file && !refused()) await chooseInput(file, undefined);
 }
 
 async function btnOutputClick() {
@@ -207,12 +207,18 @@ function pbCancelClick() {
   engine.requestStop().catch(() => {});
 }
 
-function ShowProgress() {
+// The progress window, busy until the files are known; the main window takes no input until
+// it goes.
+function BeginBatchProgress() {
   lblCount.textContent = '';
   lblInput.textContent = '';
   barProgress.removeAttribute('value');  // busy until the files are known
   pbCancel.disabled = false;
   openModal(dlg_progress, frm_Main);
+}
+
+function EndBatchProgress() {
+  closeModal(dlg_progress);
 }
 
 function ShowBatchProgress(progress) {
@@ -259,14 +265,14 @@ async function DriveFlow(step) {
   const boxes = [];
   try {
     for (;;) {
-      if (step.error) return [...boxes, ErrorReport(step.error)];
-      if (step.downloadError) boxes.push(ErrorReport(step.downloadError));
+      if (step.error) return [...boxes, errorReportBox(step.error)];
+      if (step.downloadError) boxes.push(errorReportBox(step.downloadError));
       switch (step.kind) {
         case 'setInput':
           SetInput(step.input, step.shown);
           return boxes;
         case 'beginBatch':
-          ShowProgress();
+          BeginBatchProgress();
           progressShown = true;
           step = await engine.start({raw: rb_RAW.checked, frequency: df_frequency.value});
           break;
@@ -292,11 +298,11 @@ async function DriveFlow(step) {
       }
     }
   } finally {
-    if (progressShown) closeModal(dlg_progress);
+    if (progressShown) EndBatchProgress();
   }
 }
 
-async function OpenItems(items) {
+async function openItems(items) {
   if (items.length === 0) return;
   await whileBusy(async () => DriveFlow(await engine.open(items)));
 }
@@ -309,7 +315,7 @@ async function pickFolderChange() {
   if (files.length === 0 || refused()) return;
   const folder = files[0].webkitRelativePath.split('/')[0];
   const below = (file) => file.webkitRelativePath.slice(folder.length + 1);
-  await OpenItems([{folder, files: files.map((file) => ({file, relativePath: below(file)}))}]);
+  await openItems([{folder, files: files.map((file) => ({file, relativePath: below(file)}))}]);
 }
 
 function chooseFolderClick() {
@@ -391,7 +397,7 @@ async function drop(event) {
     await ShowErrorReport(error.message);
     return;
   }
-  if (!refused()) await OpenItems(items);
+  if (!refused()) await openItems(items);
 }
 
 // The downloads a run offers: one output, or one zip of several.
