@@ -163,7 +163,7 @@ async function pbConvertClick() {
   await whileBusy(async () => {
     const result = await engine.convert(
         {input: inputPath, raw: rb_RAW.checked, frequency: df_frequency.value});
-    return [result?.error, result?.downloadError].filter(Boolean).map(ErrorReport);
+    return [result?.error, result?.downloadError].filter(Boolean).map(errorReportBox);
   });
 }
 
