@@ -13,9 +13,9 @@ function(pcm_generate_page site_dir)
   set(fonts /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf
             /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf
             /usr/share/doc/fonts-liberation/copyright)
-  set(copies page.css main.js windows.js offline.js manifest.webmanifest headers.json _headers
-             fonts/LiberationSansNarrow-Regular.ttf fonts/LiberationSansNarrow-Bold.ttf
-             fonts/LICENSE)
+  set(copies page.css main.js windows.js offline.js opened_items.js manifest.webmanifest
+             headers.json _headers fonts/LiberationSansNarrow-Regular.ttf
+             fonts/LiberationSansNarrow-Bold.ttf fonts/LICENSE)
   list(TRANSFORM copies PREPEND "${site_dir}/")
   add_custom_command(
     OUTPUT "${site_dir}/index.html" "${site_dir}/windows.css"

@@ -3,6 +3,7 @@
 // names and every text beyond the layouts' and the resources' come from the engine.
 import {startEngine} from './engine.js';
 import {startOffline} from './offline.js';
+import {droppedItems, folderInputItem, openedItems} from './opened_items.js';
 import {bindLayout, closeModal, frontWindow, isPageBusy, openModal} from './windows.js';
 import {resetWindow, setPageBusy, showMessageBox, startWindows} from './windows.js';
 
@@ -307,65 +308,15 @@ async function openItems(items) {
   await whileBusy(async () => DriveFlow(await engine.open(items)));
 }
 
-// A folder chosen with the browser's folder input: its files come with their paths below it
-// (subfolders' too: the engine takes the folder's own).
 async function pickFolderChange() {
   const files = [...pickFolder.files];
   pickFolder.value = '';
   if (files.length === 0 || refused()) return;
-  const folder = files[0].webkitRelativePath.split('/')[0];
-  const below = (file) => file.webkitRelativePath.slice(folder.length + 1);
-  await openItems([{folder, files: files.map((file) => ({file, relativePath: below(file)}))}]);
+  await openItems([folderInputItem(files)]);
 }
 
 function chooseFolderClick() {
   if (!refused()) pickFolder.click();
-}
-
-// What a drop carries, read while the drop lasts (its items are gone after the event): each a
-// file, or a folder with its own files, with the browser's handles where it gives them.
-function droppedItems(dataTransfer) {
-  const items = [];
-  for (const item of dataTransfer.items) {
-    if (item.kind !== 'file') continue;
-    items.push({
-      entry: item.webkitGetAsEntry?.() ?? null,
-      handle: item.getAsFileSystemHandle?.() ?? null,
-      file: item.getAsFile(),
-    });
-  }
-  return items;
-}
-
-async function openedItem({entry, handle, file}) {
-  const ownHandle = await handle?.catch(() => null) ?? null;
-  if (ownHandle?.kind === 'directory') {
-    const files = [];
-    for await (const child of ownHandle.values()) {
-      if (child.kind === 'file') {
-        files.push({file: await child.getFile(), relativePath: child.name, handle: child});
-      }
-    }
-    return {folder: ownHandle.name, handle: ownHandle, files};
-  }
-  if (entry?.isDirectory) return {folder: entry.name, files: await folderFiles(entry)};
-  if (ownHandle?.kind === 'file') return {file: await ownHandle.getFile(), handle: ownHandle};
-  return file ? {file} : null;
-}
-
-// A dropped folder's own files, through the older entries interface.
-async function folderFiles(entry) {
-  const reader = entry.createReader();
-  const files = [];
-  for (;;) {
-    const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-    if (batch.length === 0) return files;
-    for (const child of batch) {
-      if (!child.isFile) continue;
-      const file = await new Promise((resolve, reject) => child.file(resolve, reject));
-      files.push({file, relativePath: child.name});
-    }
-  }
 }
 
 const carriesFiles = (event) => [...(event.dataTransfer?.types ?? [])].includes('Files');
@@ -392,7 +343,7 @@ async function drop(event) {
   const dropped = droppedItems(event.dataTransfer);
   let items;
   try {
-    items = (await Promise.all(dropped.map(openedItem))).filter((item) => item !== null);
+    items = await openedItems(dropped);
   } catch (error) {
     await ShowErrorReport(error.message);
     return;
