@@ -26,7 +26,7 @@ qt6-base-dev          run test package bench   # the window: Qt 6 Widgets, moc, 
 qt6-base-dev-tools    run test package bench   # uic for the layouts
 libcli11-dev          run test package bench windows  # the batch converter's option parsing
 libgtest-dev          run test package bench   # the native tests
-fonts-liberation      run test bench           # the free stand-in for the layouts' font
+fonts-liberation      run test bench web       # the free stand-in for the layouts' font, shipped by the page
 xvfb                  run test bench           # starting a window without a display
 xauth                 run test bench
 dpkg-dev              run test package bench   # every release tree's hardening flags; with
