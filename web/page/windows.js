@@ -201,7 +201,7 @@ function refreshInput() {
     element.inert = front ? element !== front : pageBusy;
   }
   const active = activeWindow();
-  for (const form of document.querySelectorAll('.form')) {
+  for (const form of document.querySelectorAll('.window')) {
     form.classList.toggle('inactive', front !== null && form !== front);
     // The browser sends an access key to the first element that has it, wherever it is: only
     // the window that takes input has its keys.
