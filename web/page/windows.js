@@ -339,6 +339,11 @@ export function showMessageBox({icon, text, details}, owner) {
     const disclosure = box.querySelector('.msgbox-details');
     disclosure.hidden = false;
     disclosure.querySelector('textarea').value = details;
+    // Opened, the box grows: it stays within the page.
+    disclosure.addEventListener('toggle', () => {
+      const at = box.getBoundingClientRect();
+      place(box, at.left, at.top);
+    });
   }
   const over = frontWindow() ?? owner;
   document.body.append(box);
