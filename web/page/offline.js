@@ -15,17 +15,18 @@ const kTakeOverMs = 10000;
  */
 export async function startOffline() {
   if (!('serviceWorker' in navigator)) return;
-  try {
-    await navigator.serviceWorker.register('service_worker.js');
-  } catch (failure) {
-    // Not over HTTPS or from 127.0.0.1, or refused: the page works, but not offline.
-    console.warn('service worker:', failure);
-    return;
-  }
+  const registered =
+      navigator.serviceWorker.register('service_worker.js').then(() => true, (failure) => {
+        // Not over HTTPS or from 127.0.0.1, or refused: the page works, but not offline.
+        console.warn('service worker:', failure);
+        return false;
+      });
+  // Isolated already (the host sent the headers): the engine need not wait for the worker.
   if (globalThis.crossOriginIsolated) {
     sessionStorage.removeItem(kReloadedKey);
     return;
   }
+  if (!await registered) return;
   // A reload that did not help would help no better a second time.
   if (sessionStorage.getItem(kReloadedKey)) return;
   const reload = () => {
