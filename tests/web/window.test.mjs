@@ -198,7 +198,9 @@ describe('About and File List', () => {
   for (const w of windows) {
     test(`${w.id} shows ${w.text} from the top each time it opens, over the main window`,
         async () => {
-          const expected = readFileSync(join(root, 'resources', w.text), 'utf8');
+          // The file's last line end ends its last line; it is no empty line of its own.
+          const expected = readFileSync(join(root, 'resources', w.text), 'utf8')
+              .replace(/\n$/, '');
           const memo = page.locator(`#${w.id} #Memo1`);
           for (const closeBy of ['pb_Exit', 'caption']) {
             await page.locator(`#frm_Main #${w.button}`).click();
