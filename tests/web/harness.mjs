@@ -77,10 +77,12 @@ export async function openPage(context, url) {
   return page;
 }
 
-// engineReady(page): waits until the page is live: its main window shown and its engine up.
+// engineReady(page): waits until the page takes input: its main window shown, and the wait
+// cursor it shows until its engine is up gone.
 export async function engineReady(page) {
   await page.locator('#frm_Main').waitFor({state: 'visible'});
-  await page.waitForFunction(() => document.readyState === 'complete');
+  await page.waitForFunction(() => document.readyState === 'complete' &&
+      getComputedStyle(document.documentElement).cursor !== 'wait');
 }
 
 // The state of one control as the user sees it; the element with the layout's name may be the
