@@ -5,8 +5,8 @@ import {rmSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {answerMessageBox, clearPrivateFolder, controlState, digestOf, digestsOf, download,
-  fixtureFolder, launch, makePcm, nativeMessage, nativeOutputs, openPage, pickFiles,
+import {answerMessageBox, clearPrivateFolder, clickBox, controlState, digestOf, digestsOf,
+  download, fixtureFolder, launch, makePcm, nativeMessage, nativeOutputs, openPage, pickFiles,
   pickFolder, readPrivateFolder, readZip, serve, standInFolderPicker,
   writePrivateFile} from './harness.mjs';
 
@@ -86,7 +86,7 @@ describe('into a chosen folder', () => {
     const downloads = [];
     const seen = (d) => downloads.push(d.suggestedFilename());
     page.on('download', seen);
-    await page.locator('#frm_Main #rb_RAW').click();
+    await clickBox(page, '#frm_Main #rb_RAW');
     await pickFolder(page, cd);
     const summary = await answerMessageBox(page);
     page.off('download', seen);
@@ -94,7 +94,7 @@ describe('into a chosen folder', () => {
     assert.deepEqual(await readPrivateFolder(page, picked),
         digestsOf(nativeOutputs([cd], {raw: true}).files));
     assert.deepEqual(downloads, []);
-    await page.locator('#frm_Main #rb_WAV').click();
+    await clickBox(page, '#frm_Main #rb_WAV');
   });
 
   test('Cancel stops between files: the file being converted is finished, an earlier ' +

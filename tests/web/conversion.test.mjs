@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {rmSync} from 'node:fs';
 import {after, before, describe, test} from 'node:test';
 
-import {answerMessageBox, controlState, download, fixtureFolder, launch, makePcm,
+import {answerMessageBox, clickBox, controlState, download, fixtureFolder, launch, makePcm,
   nativeMessage, nativeOutputs, openPage, pickFiles, serve} from './harness.mjs';
 
 let server;
@@ -31,9 +31,9 @@ async function convertInPage(input, name, {raw, rate}) {
   await pickFiles(page, input);
   await page.waitForFunction(
       (shown) => document.querySelector('#frm_Main #dfInput').value === shown, name);
-  await page.locator('#frm_Main #rb_WAV').click();
+  await clickBox(page, '#frm_Main #rb_WAV');
   if (rate !== undefined) await page.locator('#frm_Main #df_frequency').fill(rate);
-  if (raw) await page.locator('#frm_Main #rb_RAW').click();
+  if (raw) await clickBox(page, '#frm_Main #rb_RAW');
   return download(page, () => page.locator('#frm_Main #pb_Convert').click());
 }
 

@@ -102,6 +102,13 @@ export async function controlState(page, selector) {
   });
 }
 
+// Clicks the middle of a control's box, as a user does: whatever is on top there (a radio
+// button's label over its box) takes the click.
+export async function clickBox(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
 // Chooses files (or one folder) through the page's own hidden inputs, as its pickers do.
 export async function pickFiles(page, paths) {
   await page.setInputFiles('#pickInput', paths);

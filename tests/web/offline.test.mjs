@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {answerMessageBox, download, engineReady, fixtureFolder, launch, makePcm,
-  nativeOutputs, openPage, pickFiles, pickFolder, readZip, serve} from './harness.mjs';
+import {answerMessageBox, download, engineReady, fixtureFolder, launch, makePcm, nativeOutputs,
+  openPage, pickFiles, pickFolder, readZip, serve} from './harness.mjs';
 
 let fixtures;
 

@@ -5,8 +5,8 @@ import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {controlState, download, fixtureFolder, launch, nativeOutputs,
-  openPage, pickFiles, root, serve} from './harness.mjs';
+import {clickBox, controlState, download, fixtureFolder, launch, nativeOutputs, openPage,
+  pickFiles, root, serve} from './harness.mjs';
 
 // Each widget's box in a .ui file, in its 120 pixels per inch, the top widget's first.
 const geometry = new RegExp('<property name="geometry"><rect><x>(-?\\d+)</x><y>(-?\\d+)</y>' +
@@ -128,7 +128,8 @@ describe('the main window', () => {
 
     const input = fixtures.write('in/001.PCM', Buffer.from('00800000007f008100ff', 'hex'));
     await pickFiles(page, input);
-    await page.waitForFunction(() => document.querySelector('#frm_Main #dfInput').value === '001.PCM');
+    await page.waitForFunction(
+        () => document.querySelector('#frm_Main #dfInput').value === '001.PCM');
     assert.equal((await controlState(page, '#frm_Main #pb_Convert')).disabled, false);
     await page.locator('#frm_Main #df_frequency').focus();
     const converted = await download(page, () => page.keyboard.press('Enter'));
@@ -168,11 +169,11 @@ describe('the main window', () => {
   test('RAW hides the frequency row and WAV shows it again with its value', async () => {
     const row = ['lbl_frequency', 'df_frequency', 'lbl_khz'];
     await page.locator('#frm_Main #df_frequency').fill('22');
-    await page.locator('#frm_Main #rb_RAW').click();
+    await clickBox(page, '#frm_Main #rb_RAW');
     for (const id of row) {
       assert.equal((await controlState(page, `#frm_Main #${id}`)).visible, false, id);
     }
-    await page.locator('#frm_Main #rb_WAV').click();
+    await clickBox(page, '#frm_Main #rb_WAV');
     for (const id of row) {
       assert.equal((await controlState(page, `#frm_Main #${id}`)).visible, true, id);
     }
