@@ -5,10 +5,10 @@ import {rmSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {answerMessageBox, clearPrivateFolder, clickBox, controlState, digestOf, digestsOf,
-  download, fixtureFolder, launch, makePcm, nativeMessage, nativeOutputs, openPage, pickFiles,
-  pickFolder, readPrivateFolder, readZip, serve, standInFolderPicker,
-  writePrivateFile} from './harness.mjs';
+import {answerMessageBox, checkLayout, clearPrivateFolder, clickBox, controlState, digestOf,
+  digestsOf, download, fixtureFolder, launch, makePcm, nativeMessage, nativeOutputs, openPage,
+  pickFiles, pickFolder, readPrivateFolder, readZip, removePrivateFolder, serve,
+  standInFolderPicker, writePrivateFile} from './harness.mjs';
 
 // The folder the page's "..." for the output is answered with (see standInFolderPicker).
 const picked = 'picked';
@@ -110,6 +110,7 @@ describe('into a chosen folder', () => {
     await page.locator('#pbCancel').waitFor({state: 'visible'});
     await page.waitForFunction(() => document.querySelector('#lblCount').textContent !== '');
     assert.equal(await page.locator('#lblCount').innerText(), '1 of 3');
+    await checkLayout(page, 'batch_progress.ui', 'BatchProgressDialog');
     await page.locator('#pbCancel').click();
     const summary = await answerMessageBox(page);
     assert.deepEqual(summary,
@@ -139,6 +140,17 @@ describe('into a chosen folder', () => {
             digestsOf(nativeOutputs([first, last]).files));
         rmSync(join(fixtures.path, 'failing'), {recursive: true});
       });
+
+  test('a chosen folder removed meanwhile gets the message of a missing folder', async () => {
+    const input = fixtures.write('gone/011.PCM', makePcm(100, 11));
+    await pickFiles(page, input);
+    await page.waitForFunction(
+        () => document.querySelector('#frm_Main #dfInput').value === '011.PCM');
+    await removePrivateFolder(page, picked);
+    await page.locator('#frm_Main #pb_Convert').click();
+    assert.deepEqual(await answerMessageBox(page), {text: 'Invalid filename.', stop: true});
+    assert.deepEqual(await readPrivateFolder(page, picked), {});
+  });
 
   test('an earlier output stays whole when the page is closed while its new one is written',
       async () => {

@@ -1,6 +1,7 @@
 // What the browser edition's tests share: the built site served on 127.0.0.1, Debian's Chromium
 // headless in a profile of its own, the page driven as a user drives it, fixtures, and the
 // native pcm2wav whose bytes every output must equal.
+import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -102,6 +103,63 @@ export async function controlState(page, selector) {
   });
 }
 
+// Each widget's box in a .ui file, in its 120 pixels per inch, the top widget's first.
+const geometry = new RegExp('<property name="geometry"><rect><x>(-?\\d+)</x><y>(-?\\d+)</y>' +
+    '<width>(\\d+)</width><height>(\\d+)</height></rect>');
+function layoutOf(uiFile) {
+  const xml = readFileSync(join(root, 'resources', uiFile), 'utf8');
+  const boxes = [];
+  // A widget's own geometry comes before any widget inside it.
+  for (const chunk of xml.split('<widget ').slice(1)) {
+    const name = /^class="[^"]*" name="([^"]+)"/.exec(chunk)[1];
+    const m = geometry.exec(chunk);
+    if (m) boxes.push({name, x: +m[1], y: +m[2], width: +m[3], height: +m[4]});
+  }
+  return boxes;
+}
+
+const toCss = (v) => Math.round(v * 96 / 120);
+
+// Every control's box as laid out, relative to the client area it is placed in.
+async function boxesIn(page, windowId, names) {
+  return page.evaluate(([id, controls]) => controls.map((name) => {
+    const el = document.querySelector(`#${id} [id="${name}"]`);
+    if (!el) return {name, missing: true};
+    const r = el.getBoundingClientRect();
+    const area = el.offsetParent;
+    const a = area.getBoundingClientRect();
+    const round = (v) => Math.round(v * 100) / 100;
+    return {
+      name,
+      x: round(r.left - a.left - area.clientLeft),
+      y: round(r.top - a.top - area.clientTop),
+      width: round(r.width),
+      height: round(r.height),
+      areaWidth: area.clientWidth,
+      areaHeight: area.clientHeight,
+    };
+  }), [windowId, names]);
+}
+
+// checkLayout(page, uiFile, windowId): every control of the window in the page is at its place
+// in the .ui file, each value scaled to 96 pixels per inch, and so is its client area's size.
+export async function checkLayout(page, uiFile, windowId) {
+  const [top, ...controls] = layoutOf(uiFile);
+  assert.ok(controls.length > 0, uiFile);
+  const boxes = await boxesIn(page, windowId, controls.map((c) => c.name));
+  for (const [i, c] of controls.entries()) {
+    assert.deepEqual(boxes[i], {
+      name: c.name,
+      x: toCss(c.x),
+      y: toCss(c.y),
+      width: toCss(c.width),
+      height: toCss(c.height),
+      areaWidth: toCss(top.width),
+      areaHeight: toCss(top.height),
+    }, `${windowId} ${c.name}`);
+  }
+}
+
 // Clicks the middle of a control's box, as a user does: whatever is on top there (a radio
 // button's label over its box) takes the click.
 export async function clickBox(page, selector) {
@@ -187,10 +245,20 @@ export async function writePrivateFile(page, folder, name, bytes) {
     await out.close();
   }, [folder, name, [...bytes]]);
 }
+// Empties a private folder, which stays: the page may hold its handle as the chosen folder.
 export async function clearPrivateFolder(page, folder) {
   await page.evaluate(async (name) => {
     const opfs = await navigator.storage.getDirectory();
-    await opfs.removeEntry(name, {recursive: true}).catch(() => {});
+    const dir = await opfs.getDirectoryHandle(name, {create: true});
+    for (const entry of await Array.fromAsync(dir.keys())) {
+      await dir.removeEntry(entry, {recursive: true});
+    }
+  }, folder);
+}
+export async function removePrivateFolder(page, folder) {
+  await page.evaluate(async (name) => {
+    const opfs = await navigator.storage.getDirectory();
+    await opfs.removeEntry(name, {recursive: true});
   }, folder);
 }
 

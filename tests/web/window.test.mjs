@@ -5,63 +5,8 @@ import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {clickBox, controlState, download, fixtureFolder, launch, nativeOutputs, openPage,
-  pickFiles, root, serve} from './harness.mjs';
-
-// Each widget's box in a .ui file, in its 120 pixels per inch, the top widget's first.
-const geometry = new RegExp('<property name="geometry"><rect><x>(-?\\d+)</x><y>(-?\\d+)</y>' +
-    '<width>(\\d+)</width><height>(\\d+)</height></rect>');
-function layoutOf(uiFile) {
-  const xml = readFileSync(join(root, 'resources', uiFile), 'utf8');
-  const boxes = [];
-  // A widget's own geometry comes before any widget inside it.
-  for (const chunk of xml.split('<widget ').slice(1)) {
-    const name = /^class="[^"]*" name="([^"]+)"/.exec(chunk)[1];
-    const m = geometry.exec(chunk);
-    if (m) boxes.push({name, x: +m[1], y: +m[2], width: +m[3], height: +m[4]});
-  }
-  return boxes;
-}
-
-const toCss = (v) => Math.round(v * 96 / 120);
-
-// Every control's box as laid out, relative to the client area it is placed in.
-async function boxesIn(page, windowId, names) {
-  return page.evaluate(([id, controls]) => controls.map((name) => {
-    const el = document.querySelector(`#${id} [id="${name}"]`);
-    if (!el) return {name, missing: true};
-    const r = el.getBoundingClientRect();
-    const area = el.offsetParent;
-    const a = area.getBoundingClientRect();
-    const round = (v) => Math.round(v * 100) / 100;
-    return {
-      name,
-      x: round(r.left - a.left - area.clientLeft),
-      y: round(r.top - a.top - area.clientTop),
-      width: round(r.width),
-      height: round(r.height),
-      areaWidth: area.clientWidth,
-      areaHeight: area.clientHeight,
-    };
-  }), [windowId, names]);
-}
-
-async function checkLayout(page, uiFile, windowId) {
-  const [top, ...controls] = layoutOf(uiFile);
-  assert.ok(controls.length > 0, uiFile);
-  const boxes = await boxesIn(page, windowId, controls.map((c) => c.name));
-  for (const [i, c] of controls.entries()) {
-    assert.deepEqual(boxes[i], {
-      name: c.name,
-      x: toCss(c.x),
-      y: toCss(c.y),
-      width: toCss(c.width),
-      height: toCss(c.height),
-      areaWidth: toCss(top.width),
-      areaHeight: toCss(top.height),
-    }, `${windowId} ${c.name}`);
-  }
-}
+import {checkLayout, clickBox, controlState, download, fixtureFolder, launch, nativeOutputs,
+  openPage, pickFiles, root, serve} from './harness.mjs';
 
 let server;
 let context;
