@@ -35,13 +35,14 @@ async function serve() {
   return {url, stop: () => server.kill()};
 }
 
-// The resident memory of the browser's renderers (the page and its workers live there), summed
-// from /proc: the processes under the browser that runs on this profile.
+// The resident memory of the browser's page renderers (the page and its workers live there),
+// summed from /proc: the processes under the browser that runs on this profile.
 function rendererBytes(profile) {
   const procs = new Map();
   for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
-      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+      // A process the zygote forked has its arguments in one string.
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const ppid = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
       procs.set(pid, {cmdline, ppid});
@@ -54,7 +55,10 @@ function rendererBytes(profile) {
       !p.cmdline.some((a) => a.startsWith('--type=')))?.[0];
   let total = 0;
   for (const [pid, p] of procs) {
-    if (!p.cmdline.includes('--type=renderer')) continue;
+    // The browser's own user interface has a renderer too, no page's.
+    if (!p.cmdline.includes('--type=renderer') || p.cmdline.includes('--top-chrome-webui')) {
+      continue;
+    }
     let up = p.ppid;
     while (up && up !== browser && procs.has(up)) up = procs.get(up).ppid;
     if (up !== browser) continue;
@@ -178,6 +182,7 @@ function convertNatively(input) {
 
 try {
   const ready = [await startEngine()];
+  const atRest = rendererBytes(profile);
   const big = join(work, '1g.pcm');
   await chooseInput(big);
   const rows = [];
@@ -205,7 +210,8 @@ try {
       ` | native convert_once ${fmt(median(rows.map((r) => r.native)))} s,` +
       ` convert / native ${fmt(median(rows.map((r) => r.convert / r.native)))} (${rounds} rounds)`);
   console.log('renderer peak memory: ' +
-      ['64 MiB', '1 GiB', '3 GiB'].map((k) => `${fmt(mib(peaks[k]), 0)} MiB at ${k}`).join(', '));
+      ['64 MiB', '1 GiB', '3 GiB'].map((k) => `${fmt(mib(peaks[k]), 0)} MiB at ${k}`).join(', ') +
+      ` (${fmt(mib(atRest), 0)} MiB with the engine up, before any conversion)`);
   console.log(`engine answering after ${fmt(ready[0], 0)} ms on the first visit, ` +
       `${fmt(median(ready.slice(1)), 0)} ms later (median of ${ready.length - 1}), ` +
       'from navigation start');
