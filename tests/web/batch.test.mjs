@@ -75,11 +75,11 @@ describe('into a chosen folder', () => {
     await clearPrivateFolder(page, picked);
     await page.locator('#frm_Main #btnOutput').click();
     await page.waitForFunction(
-        (name) => document.querySelector('#frm_Main #dfOutput').value !== '', picked);
+        () => document.querySelector('#frm_Main #dfOutput').value !== '');
   });
 
-  test('the output "..." shows the folder chosen', async () => {
-    assert.match((await controlState(page, '#frm_Main #dfOutput')).value, new RegExp(picked));
+  test('the output "..." shows the name of the folder chosen', async () => {
+    assert.equal((await controlState(page, '#frm_Main #dfOutput')).value, picked);
   });
 
   test('a folder\'s outputs are written into it and nothing downloads', async () => {
