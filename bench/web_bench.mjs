@@ -187,11 +187,13 @@ try {
   await chooseInput(big);
   const rows = [];
   let peak1g = 0;
+  let floorPeak = 0;
   for (let i = 0; i < rounds; ++i) {
     const converted = await peakDuring(profile, convertInPage);
     peak1g = Math.max(peak1g, converted.peak);
-    const floor = await floorInPage();
-    rows.push({convert: converted.result, floor, native: convertNatively(big)});
+    const floor = await peakDuring(profile, floorInPage);
+    floorPeak = Math.max(floorPeak, floor.peak);
+    rows.push({convert: converted.result, floor: floor.result, native: convertNatively(big)});
   }
   for (let i = 1; i < rounds; ++i) ready.push(await startEngine());
 
@@ -211,7 +213,8 @@ try {
       ` convert / native ${fmt(median(rows.map((r) => r.convert / r.native)))} (${rounds} rounds)`);
   console.log('renderer peak memory: ' +
       ['64 MiB', '1 GiB', '3 GiB'].map((k) => `${fmt(mib(peaks[k]), 0)} MiB at ${k}`).join(', ') +
-      ` (${fmt(mib(atRest), 0)} MiB with the engine up, before any conversion)`);
+      ` (${fmt(mib(atRest), 0)} MiB with the engine up before any conversion,` +
+      ` ${fmt(mib(floorPeak), 0)} MiB at most while the floor reads 1 GiB)`);
   console.log(`engine answering after ${fmt(ready[0], 0)} ms on the first visit, ` +
       `${fmt(median(ready.slice(1)), 0)} ms later (median of ${ready.length - 1}), ` +
       'from navigation start');
