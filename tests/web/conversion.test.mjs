@@ -6,7 +6,7 @@ import {rmSync} from 'node:fs';
 import {after, before, describe, test} from 'node:test';
 
 import {answerMessageBox, clickBox, controlState, download, fixtureFolder, launch, makePcm,
-  nativeMessage, nativeOutputs, openPage, pickFiles, serve} from './harness.mjs';
+  messageBoxesShown, nativeMessage, nativeOutputs, openPage, pickFiles, serve} from './harness.mjs';
 
 let server;
 let context;
@@ -34,7 +34,9 @@ async function convertInPage(input, name, {raw, rate}) {
   await clickBox(page, '#frm_Main #rb_WAV');
   if (rate !== undefined) await page.locator('#frm_Main #df_frequency').fill(rate);
   if (raw) await clickBox(page, '#frm_Main #rb_RAW');
-  return download(page, () => page.locator('#frm_Main #pb_Convert').click());
+  const converted = await download(page, () => page.locator('#frm_Main #pb_Convert').click());
+  assert.deepEqual(await messageBoxesShown(page), []);
+  return converted;
 }
 
 // The expected download: the one file pcm2wav writes for the same input and settings.

@@ -194,6 +194,13 @@ export async function answerMessageBox(page) {
   return {text, stop};
 }
 
+// The texts of the message boxes on screen once the page takes input again: none after a
+// conversion that worked.
+export async function messageBoxesShown(page) {
+  await page.waitForFunction(() => getComputedStyle(document.documentElement).cursor !== 'wait');
+  return page.locator('.msgbox[role="alertdialog"]:visible .msgbox-text').allInnerTexts();
+}
+
 // A folder of the origin's private file system stands in for the one a user picks:
 // showDirectoryPicker cannot be answered under automation, so the page's own call of it is
 // answered with this folder's handle. Everything after the pick is the page's own code.

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {answerMessageBox, download, engineReady, fixtureFolder, launch, makePcm, nativeOutputs,
-  openPage, pickFiles, pickFolder, readZip, serve} from './harness.mjs';
+import {answerMessageBox, download, engineReady, fixtureFolder, launch, makePcm, messageBoxesShown,
+  nativeOutputs, openPage, pickFiles, pickFolder, readZip, serve} from './harness.mjs';
 
 let fixtures;
 
@@ -27,6 +27,7 @@ async function convertsOneFile(page) {
       () => document.querySelector('#frm_Main #dfInput').value === '005.PCM');
   const converted = await download(page, () => page.locator('#frm_Main #pb_Convert').click());
   assert.deepEqual(converted, {name: '005.wav', bytes: nativeOutputs([input]).files['005.wav']});
+  assert.deepEqual(await messageBoxesShown(page), []);
 }
 
 test('no request leaves the page\'s origin, whatever the page is used for', async () => {

@@ -5,8 +5,8 @@ import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {checkLayout, clickBox, controlState, download, fixtureFolder, launch, nativeOutputs,
-  openPage, pickFiles, root, serve} from './harness.mjs';
+import {checkLayout, clickBox, controlState, download, fixtureFolder, launch, messageBoxesShown,
+  nativeOutputs, openPage, pickFiles, root, serve} from './harness.mjs';
 
 let server;
 let context;
@@ -80,6 +80,7 @@ describe('the main window', () => {
     const converted = await download(page, () => page.keyboard.press('Enter'));
     const native = nativeOutputs([input]);
     assert.deepEqual(converted, {name: '001.wav', bytes: native.files['001.wav']});
+    assert.deepEqual(await messageBoxesShown(page), []);
   });
 
   // Each key typed into the frequency field from a start text, as the rule of the key filter
@@ -173,6 +174,22 @@ describe('About and File List', () => {
             await page.locator(`#${w.id}`).waitFor({state: 'hidden'});
           }
         });
+  }
+});
+
+test('where the browser has no folder picker, the output "..." is disabled', async () => {
+  const other = await launch();
+  try {
+    // As Firefox and Safari are: no showDirectoryPicker at all.
+    await other.addInitScript(() => {
+      delete Window.prototype.showDirectoryPicker;
+    });
+    const bare = await openPage(other, server.url);
+    assert.equal(await bare.evaluate(() => 'showDirectoryPicker' in window), false);
+    assert.equal((await controlState(bare, '#frm_Main #btnOutput')).disabled, true);
+    assert.equal((await controlState(page, '#frm_Main #btnOutput')).disabled, false);
+  } finally {
+    await other.close();
   }
 });
 
