@@ -3,12 +3,12 @@
 import assert from 'node:assert/strict';
 import {rmSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {after, afterEach, before, describe, test} from 'node:test';
 
 import {answerMessageBox, checkLayout, clearPrivateFolder, clickBox, controlState, digestOf,
-  digestsOf, download, fixtureFolder, launch, makePcm, nativeMessage, nativeOutputs, openPage,
-  pickFiles, pickFolder, readPrivateFolder, readZip, removePrivateFolder, serve,
-  standInFolderPicker, writePrivateFile} from './harness.mjs';
+  digestsOf, dismissMessageBoxes, download, fixtureFolder, launch, makePcm, nativeMessage,
+  nativeOutputs, openPage, pickFiles, pickFolder, readPrivateFolder, readZip, removePrivateFolder,
+  serve, standInFolderPicker, writePrivateFile} from './harness.mjs';
 
 // The folder the page's "..." for the output is answered with (see standInFolderPicker).
 const picked = 'picked';
@@ -35,6 +35,10 @@ before(async () => {
   // Long enough to convert that a stop or a Cancel lands while it is being written.
   big = makePcm(256 << 20, 9);
   page = await openPage(context, server.url);
+});
+
+afterEach(async () => {
+  if (!page.isClosed()) await dismissMessageBoxes(page);
 });
 
 after(async () => {

@@ -3,10 +3,11 @@
 // after it was chosen.
 import assert from 'node:assert/strict';
 import {rmSync} from 'node:fs';
-import {after, before, describe, test} from 'node:test';
+import {after, afterEach, before, describe, test} from 'node:test';
 
-import {answerMessageBox, clickBox, controlState, download, fixtureFolder, launch, makePcm,
-  messageBoxesShown, nativeMessage, nativeOutputs, openPage, pickFiles, serve} from './harness.mjs';
+import {answerMessageBox, clickBox, controlState, dismissMessageBoxes, download, fixtureFolder,
+  launch, makePcm, messageBoxesShown, nativeMessage, nativeOutputs, openPage, pickFiles,
+  serve} from './harness.mjs';
 
 let server;
 let context;
@@ -18,6 +19,10 @@ before(async () => {
   context = await launch();
   fixtures = fixtureFolder();
   page = await openPage(context, server.url);
+});
+
+afterEach(async () => {
+  if (!page.isClosed()) await dismissMessageBoxes(page);
 });
 
 after(async () => {

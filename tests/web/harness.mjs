@@ -73,6 +73,8 @@ export async function launch() {
 // openPage(context, url): the page, once its engine answers.
 export async function openPage(context, url) {
   const page = context.pages()[0] ?? (await context.newPage());
+  // Every action here takes milliseconds: a page that stopped taking input fails soon.
+  page.setDefaultTimeout(10000);
   await page.goto(url);
   await engineReady(page);
   return page;
@@ -199,6 +201,12 @@ export async function answerMessageBox(page) {
 export async function messageBoxesShown(page) {
   await page.waitForFunction(() => getComputedStyle(document.documentElement).cursor !== 'wait');
   return page.locator('.msgbox[role="alertdialog"]:visible .msgbox-text').allInnerTexts();
+}
+
+// Answers the boxes a failed case left on screen, so that the next case starts at rest.
+export async function dismissMessageBoxes(page) {
+  const ok = page.locator('.msgbox[role="alertdialog"]:visible .msgbox-ok');
+  while (await ok.count() > 0) await ok.first().click();
 }
 
 // A folder of the origin's private file system stands in for the one a user picks:

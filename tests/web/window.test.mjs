@@ -3,10 +3,10 @@
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {after, afterEach, before, describe, test} from 'node:test';
 
-import {checkLayout, clickBox, controlState, download, fixtureFolder, launch, messageBoxesShown,
-  nativeOutputs, openPage, pickFiles, root, serve} from './harness.mjs';
+import {checkLayout, clickBox, controlState, dismissMessageBoxes, download, fixtureFolder, launch,
+  messageBoxesShown, nativeOutputs, openPage, pickFiles, root, serve} from './harness.mjs';
 
 let server;
 let context;
@@ -18,6 +18,10 @@ before(async () => {
   context = await launch();
   fixtures = fixtureFolder();
   page = await openPage(context, server.url);
+});
+
+afterEach(async () => {
+  if (!page.isClosed()) await dismissMessageBoxes(page);
 });
 
 after(async () => {
@@ -182,7 +186,7 @@ test('where the browser has no folder picker, the output "..." is disabled', asy
   try {
     // As Firefox and Safari are: no showDirectoryPicker at all.
     await other.addInitScript(() => {
-      delete Window.prototype.showDirectoryPicker;
+      delete window.showDirectoryPicker;
     });
     const bare = await openPage(other, server.url);
     assert.equal(await bare.evaluate(() => 'showDirectoryPicker' in window), false);
