@@ -2,8 +2,9 @@
 # setup.sh [TASK...]: installs on Debian 12 what the tasks need, all of them when none is named.
 # Quiet and quick when all is there.
 #   run      build the release tree and start the window (scripts/run.sh)
-#   test     every test (scripts/test.sh): the release tree, the package check, the sanitisers,
-#            the Windows builds under Wine, the format and script checks
+#   test     every test (scripts/test.sh): the release tree, the browser edition in Chromium,
+#            the package check, the sanitisers, the Windows builds under Wine, the format and
+#            script checks
 #   package  build the .deb (scripts/package.sh, scripts/check-package.sh)
 #   bench    the benchmarks (bench/)
 #   fresh    install the .deb into a fresh Debian 12 (scripts/check-package-fresh.sh)
@@ -26,7 +27,7 @@ qt6-base-dev          run test package bench   # the window: Qt 6 Widgets, moc, 
 qt6-base-dev-tools    run test package bench   # uic for the layouts
 libcli11-dev          run test package bench windows  # the batch converter's option parsing
 libgtest-dev          run test package bench   # the native tests
-fonts-liberation      run test bench           # the free stand-in for the layouts' font
+fonts-liberation      run test bench web       # the free stand-in for the layouts' font, shipped by the page
 xvfb                  run test bench           # starting a window without a display
 xauth                 run test bench
 dpkg-dev              run test package bench   # every release tree's hardening flags; with
@@ -76,10 +77,13 @@ npm_packages() {
         echo "setup: installing npm (for: $*)"
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm </dev/null >/dev/null
       fi
-      # The lock decides the versions; installed again only when it changed.
-      if ! cmp -s "$here/../web/package-lock.json" "$here/../web/node_modules/.package-lock.json"; then
+      # The lock decides the versions; installed again only when it changed. The copy of the
+      # lock that was installed is kept beside the packages: npm's own differs from it always.
+      local web="$here/../web"
+      if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json"; then
         echo "setup: installing the page's npm packages"
-        (cd "$here/../web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+        (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+        cp "$web/package-lock.json" "$web/node_modules/.installed-lock.json"
       fi
       return
     fi
@@ -120,13 +124,18 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-# The size up front, from a dry run: on a fresh machine the download takes minutes, without a word.
-{ apt-get install --assume-no "${missing[@]}" </dev/null 2>/dev/null || true; } |
-  { grep -E '^(Need to get|After this operation)' || true; } | sed 's/^/setup: /'
 plain=() lean=()
 for p in "${missing[@]}"; do
   if [[ "$no_recommends" == *" $p "* ]]; then lean+=("$p"); else plain+=("$p"); fi
 done
+# The size up front, from a dry run of each install below as it will run (the lean one without
+# its recommendations): on a fresh machine the download takes minutes, without a word.
+dry_run() {
+  { apt-get install --assume-no "$@" </dev/null 2>/dev/null || true; } |
+    { grep -E '^(Need to get|After this operation)' || true; } | sed 's/^/setup: /'
+}
+[ ${#plain[@]} -eq 0 ] || dry_run "${plain[@]}"
+[ ${#lean[@]} -eq 0 ] || dry_run --no-install-recommends "${lean[@]}"
 [ ${#plain[@]} -eq 0 ] || apt-get install -y -qq "${plain[@]}" </dev/null >/dev/null
 [ ${#lean[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${lean[@]}" </dev/null >/dev/null
 npm_packages "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs every test: the format and script checks, native, the package,
-# sanitised, Windows under Wine (the window on a virtual display), 32-bit build, the Windows zips
-# and installers.
+# Sets everything up, then runs every test: the format and script checks, native, the browser
+# edition in Chromium, the package, sanitised, Windows under Wine (the window on a virtual
+# display), 32-bit build, the Windows zips and installers.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 setup test
@@ -18,6 +18,11 @@ step "script check"
 step "native build and tests"
 build_release
 ctest --test-dir build-release --output-on-failure -j2
+
+step "the browser edition in Chromium"
+# After the native build: every output of the page is compared with its pcm2wav's.
+bash scripts/build-web.sh
+node --test --test-reporter=spec tests/web/
 
 step "the Debian package"
 # From the tree just built: packing it builds nothing again.

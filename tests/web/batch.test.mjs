@@ -1,0 +1,179 @@
+// A folder through the page in Chromium: downloaded as one zip, or written into a chosen
+// folder; a run stopped by Cancel or by closing the page; a file that fails on the way.
+import assert from 'node:assert/strict';
+import {rmSync} from 'node:fs';
+import {join} from 'node:path';
+import {after, afterEach, before, describe, test} from 'node:test';
+
+import {answerMessageBox, checkLayout, clearPrivateFolder, clickBox, controlState, digestOf,
+  digestsOf, dismissMessageBoxes, download, fixtureFolder, launch, makePcm, nativeMessage,
+  nativeOutputs, openPage, pickFiles, pickFolder, readPrivateFolder, readZip, removePrivateFolder,
+  serve, standInFolderPicker, writePrivateFile} from './harness.mjs';
+
+// The folder the page's "..." for the output is answered with (see standInFolderPicker).
+const picked = 'picked';
+
+let server;
+let context;
+let page;
+let fixtures;
+let cd;
+let big;
+
+before(async () => {
+  server = await serve();
+  context = await launch();
+  await standInFolderPicker(context, picked);
+  fixtures = fixtureFolder();
+  // The CD's folder: its own *.pcm files in any case, and what a folder gives nothing for.
+  fixtures.write('cd/001.PCM', makePcm(1001, 1));
+  fixtures.write('cd/002.pcm', Buffer.from('0080007f00ff', 'hex'));
+  fixtures.write('cd/003.Pcm', Buffer.alloc(0));
+  fixtures.write('cd/notes.txt', Buffer.from('not a game file\n'));
+  fixtures.write('cd/deeper/004.PCM', makePcm(10, 4));
+  cd = join(fixtures.path, 'cd');
+  // Long enough to convert that a stop or a Cancel lands while it is being written.
+  big = makePcm(256 << 20, 9);
+  page = await openPage(context, server.url);
+});
+
+afterEach(async () => {
+  if (!page.isClosed()) await dismissMessageBoxes(page);
+});
+
+after(async () => {
+  await context?.close();
+  server?.stop();
+  fixtures?.remove();
+});
+
+// Run in the page: whether it is converting, as the wait cursor over its window says.
+function waitCursorShown() {
+  const main = document.querySelector('#frm_Main').getBoundingClientRect();
+  const under = document.elementFromPoint(main.left + 10, main.top + main.height / 2);
+  return getComputedStyle(under).cursor === 'wait';
+}
+
+describe('without an output folder', () => {
+  test('a folder picked with its subfolders gives one zip of the native outputs', async () => {
+    await page.locator('#frm_Main #df_frequency').fill('22');
+    const started = Date.now();
+    const zip = await download(page, () => pickFolder(page, cd));
+    const ended = Date.now();
+    const summary = await answerMessageBox(page);
+    assert.deepEqual(summary, {text: '3 converted, 0 failed', stop: false});
+    assert.match(zip.name, /\.zip$/);
+    const entries = readZip(zip.bytes);
+    const native = nativeOutputs([cd], {rate: '22'});
+    assert.deepEqual(Object.fromEntries(entries.map((e) => [e.name, e.bytes])), native.files);
+    // Each entry dated when its conversion finished (the zip's time has 2-second steps).
+    for (const e of entries) {
+      assert.ok(e.modified.getTime() >= started - 2000 && e.modified.getTime() <= ended + 2000,
+          `${e.name}: ${e.modified.toISOString()}`);
+    }
+  });
+});
+
+describe('into a chosen folder', () => {
+  before(async () => {
+    await clearPrivateFolder(page, picked);
+    await page.locator('#frm_Main #btnOutput').click();
+    await page.waitForFunction(
+        () => document.querySelector('#frm_Main #dfOutput').value !== '');
+  });
+
+  test('the output "..." shows the name of the folder chosen', async () => {
+    assert.equal((await controlState(page, '#frm_Main #dfOutput')).value, picked);
+  });
+
+  test('a folder\'s outputs are written into it and nothing downloads', async () => {
+    const downloads = [];
+    const seen = (d) => downloads.push(d.suggestedFilename());
+    page.on('download', seen);
+    await clickBox(page, '#frm_Main #rb_RAW');
+    await pickFolder(page, cd);
+    const summary = await answerMessageBox(page);
+    page.off('download', seen);
+    assert.deepEqual(summary, {text: '3 converted, 0 failed', stop: false});
+    assert.deepEqual(await readPrivateFolder(page, picked),
+        digestsOf(nativeOutputs([cd], {raw: true}).files));
+    assert.deepEqual(downloads, []);
+    await clickBox(page, '#frm_Main #rb_WAV');
+  });
+
+  test('Cancel stops between files: the file being converted is finished, an earlier ' +
+      'output of a file not reached stays', async () => {
+    await clearPrivateFolder(page, picked);
+    const earlier = Buffer.from('an earlier 003.wav');
+    await writePrivateFile(page, picked, '003.wav', earlier);
+    const run = fixtures.write('cancel/001.PCM', big);
+    fixtures.write('cancel/002.PCM', makePcm(100, 2));
+    fixtures.write('cancel/003.PCM', makePcm(100, 3));
+    await page.locator('#frm_Main #df_frequency').fill('16');
+    await pickFolder(page, join(fixtures.path, 'cancel'));
+    await page.locator('#pbCancel').waitFor({state: 'visible'});
+    await page.waitForFunction(() => document.querySelector('#lblCount').textContent !== '');
+    assert.equal(await page.locator('#lblCount').innerText(), '1 of 3');
+    await checkLayout(page, 'batch_progress.ui', 'BatchProgressDialog');
+    await page.locator('#pbCancel').click();
+    const summary = await answerMessageBox(page);
+    assert.deepEqual(summary,
+        {text: '1 converted, 0 failed\nStopped: 2 files not converted.', stop: false});
+    assert.deepEqual(await readPrivateFolder(page, picked), {
+      '001.wav': digestOf(nativeOutputs([run]).files['001.wav']),
+      '003.wav': digestOf(earlier),
+    });
+    rmSync(join(fixtures.path, 'cancel'), {recursive: true});
+  });
+
+  test('a file that fails on the way is named in the summary, the others convert',
+      async () => {
+        await clearPrivateFolder(page, picked);
+        const first = fixtures.write('failing/001.PCM', big);
+        const gone = fixtures.write('failing/002.PCM', makePcm(100, 2));
+        const last = fixtures.write('failing/003.PCM', makePcm(100, 3));
+        await pickFolder(page, join(fixtures.path, 'failing'));
+        // Gone while the first converts: the browser still lists it as picked.
+        rmSync(gone);
+        const summary = await answerMessageBox(page);
+        assert.deepEqual(summary, {
+          text: `2 converted, 1 failed\n\nfailing/002.PCM: ${nativeMessage(gone)}`,
+          stop: true,
+        });
+        assert.deepEqual(await readPrivateFolder(page, picked),
+            digestsOf(nativeOutputs([first, last]).files));
+        rmSync(join(fixtures.path, 'failing'), {recursive: true});
+      });
+
+  test('a chosen folder removed meanwhile gets the message of a missing folder', async () => {
+    const input = fixtures.write('gone/011.PCM', makePcm(100, 11));
+    await pickFiles(page, input);
+    await page.waitForFunction(
+        () => document.querySelector('#frm_Main #dfInput').value === '011.PCM');
+    await removePrivateFolder(page, picked);
+    await page.locator('#frm_Main #pb_Convert').click();
+    assert.deepEqual(await answerMessageBox(page), {text: 'Invalid filename.', stop: true});
+    assert.deepEqual(await readPrivateFolder(page, picked), {});
+  });
+
+  test('an earlier output stays whole when the page is closed while its new one is written',
+      async () => {
+        await clearPrivateFolder(page, picked);
+        const earlier = Buffer.from('an earlier 010.wav');
+        await writePrivateFile(page, picked, '010.wav', earlier);
+        const input = fixtures.write('stopped/010.PCM', big);
+        await pickFiles(page, input);
+        await page.waitForFunction(
+            () => document.querySelector('#frm_Main #dfInput').value === '010.PCM');
+        await page.locator('#frm_Main #pb_Convert').click();
+        await page.waitForFunction(waitCursorShown);
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(waitCursorShown), true,
+            'the conversion ended before the page was closed');
+        await page.close({runBeforeUnload: false});
+        page = await openPage(context, server.url);
+        const left = await readPrivateFolder(page, picked);
+        assert.deepEqual(left['010.wav'], digestOf(earlier));
+        rmSync(input);
+      });
+});

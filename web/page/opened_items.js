@@ -1,0 +1,70 @@
+// What the page hands the engine to open (engine.open's items): the files and folders of a drop
+// or of the browser's folder input, each folder with its files and the browser's handles where
+// it gives them, so that the engine can tell an output from an input.
+
+// What a drop carries, read while the drop lasts (its items are gone after the event): each a
+// file, or a folder with its own files, with the browser's handles where it gives them.
+export function droppedItems(dataTransfer) {
+  const items = [];
+  for (const item of dataTransfer.items) {
+    if (item.kind !== 'file') continue;
+    items.push({
+      entry: item.webkitGetAsEntry?.() ?? null,
+      handle: item.getAsFileSystemHandle?.() ?? null,
+      file: item.getAsFile(),
+    });
+  }
+  return items;
+}
+
+async function openedItem({entry, handle, file}) {
+  const ownHandle = await handle?.catch(() => null) ?? null;
+  if (ownHandle?.kind === 'directory') {
+    const files = [];
+    for await (const child of ownHandle.values()) {
+      if (child.kind === 'file') {
+        files.push({file: await child.getFile(), relativePath: child.name, handle: child});
+      }
+    }
+    return {folder: ownHandle.name, handle: ownHandle, files};
+  }
+  if (entry?.isDirectory) return {folder: entry.name, files: await folderFiles(entry)};
+  if (ownHandle?.kind === 'file') return {file: await ownHandle.getFile(), handle: ownHandle};
+  return file ? {file} : null;
+}
+
+// A dropped folder's own files, through the older entries interface.
+async function folderFiles(entry) {
+  const reader = entry.createReader();
+  const files = [];
+  for (;;) {
+    const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+    if (batch.length === 0) return files;
+    for (const child of batch) {
+      if (!child.isFile) continue;
+      const file = await new Promise((resolve, reject) => child.file(resolve, reject));
+      files.push({file, relativePath: child.name});
+    }
+  }
+}
+
+/**
+ * The items of a drop, once read: those the drop carried that are files or folders.
+ * @param {!Array<!Object>} dropped what droppedItems read
+ * @return {!Promise<!Array<!Object>>}
+ */
+export async function openedItems(dropped) {
+  return (await Promise.all(dropped.map(openedItem))).filter((item) => item !== null);
+}
+
+/**
+ * The folder chosen with the browser's folder input, as one item: its files with their paths
+ * below it (its subfolders' too: the engine takes the folder's own).
+ * @param {!Array<!File>} files
+ * @return {!Object}
+ */
+export function folderInputItem(files) {
+  const folder = files[0].webkitRelativePath.split('/')[0];
+  const below = (file) => file.webkitRelativePath.slice(folder.length + 1);
+  return {folder, files: files.map((file) => ({file, relativePath: below(file)}))};
+}

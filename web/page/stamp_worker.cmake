@@ -1,0 +1,41 @@
+# cmake -DSOURCE_DIR=root -DSITE_DIR=site -P stamp_worker.cmake
+# Writes the service worker into the site with what it must know of it: every file of the site,
+# which it keeps for offline use, a hash of them all, which names its cache (a new build is a
+# new cache, and the old one goes), and the headers the page needs, which it adds to what it
+# serves. Written only when it changes, so that browsers update the worker only for a new site.
+cmake_minimum_required(VERSION 3.20)
+set(worker "service_worker.js")
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
+# The worker is fetched by the browser past itself; _headers is the host's, not the page's.
+list(REMOVE_ITEM files "${worker}" "_headers")
+list(SORT files)
+set(sums "")
+set(listed "")
+foreach(file IN LISTS files)
+  if(file MATCHES "[\"\\\\]")
+    message(FATAL_ERROR "${SITE_DIR}/${file}: a name the worker's list cannot hold")
+  endif()
+  file(SHA256 "${SITE_DIR}/${file}" sum)
+  string(APPEND sums "${file} ${sum}\n")
+  list(APPEND listed "'${file}'")
+endforeach()
+string(SHA256 version "${sums}")
+string(SUBSTRING "${version}" 0 16 version)
+list(JOIN listed ",\n    " listed)
+file(READ "${SITE_DIR}/headers.json" headers)
+string(STRIP "${headers}" headers)
+string(REPLACE "\n" "\n  " headers "${headers}")
+
+file(READ "${CMAKE_CURRENT_LIST_DIR}/${worker}" code)
+set(site "{\n  version: '${version}',\n  files: [\n    ${listed},\n  ],\n  headers: ${headers},\n}")
+string(REGEX REPLACE "/\\* site \\*/.*/\\* end of site \\*/" "${site}" stamped "${code}")
+if(stamped STREQUAL code)
+  message(FATAL_ERROR "${worker}: no /* site */ ... /* end of site */ to write the site into")
+endif()
+set(old "")
+if(EXISTS "${SITE_DIR}/${worker}")
+  file(READ "${SITE_DIR}/${worker}" old)
+endif()
+if(NOT old STREQUAL stamped)
+  file(WRITE "${SITE_DIR}/${worker}" "${stamped}")
+endif()
