@@ -1,0 +1,430 @@
+// The conversion worker: the engine's module, the tree of files it sees, and the synchronous
+// file host (globalThis.pcmHost) it calls. What the tree answers (names, sizes, identities of the
+// inputs) is answered here at once; what needs the browser's asynchronous files is asked of
+// io_worker.js, this worker waiting on the shared buffer until it has answered. The page's calls
+// are taken one at a time, and a batch converts one input per call, so a stop asked for while
+// one converts is seen before the next.
+//
+// The tree: /in/<k>/<name> for the k-th item opened (a folder's files at
+// /in/<k>/<folder>/<relative path>), /out/ for the chosen output folder, and / itself for the
+// downloads of the run under way.
+
+const kState = 0;
+const kResult = 1;
+const kLength = 2;
+const kWaiting = 1;
+
+// The identities' volumes: each kind of file numbers its own.
+const kInputVolume = 1;
+const kDownloadVolume = 3;
+const kFolderVolume = 4;
+
+let control;
+let data;
+let port;
+let engine;  // the module
+let flow;    // its WebFlow
+
+let itemCount = 0;
+let inputCount = 0;
+let folderCount = 0;
+const root = folderNode();
+const inputsFolder = folderNode();
+root.children.set('in', inputsFolder);
+let outputFolderChosen = false;
+const downloads = new Map();  // the run's committed downloads: name -> identity
+let downloadCount = 0;
+const openFiles = new Map();  // fd -> {path, download}
+let fdCount = 0;
+
+function folderNode() {
+  return {
+    type: 'dir',
+    children: new Map(),
+    identity: {volume: kFolderVolume, index: ++folderCount}
+  };
+}
+
+// One request that the engine waits on: posted, then the answer taken from the shared buffer.
+function waitOn(request) {
+  request.waited = true;
+  Atomics.store(control, kState, kWaiting);
+  port.postMessage(request);
+  while (Atomics.load(control, kState) === kWaiting) Atomics.wait(control, kState, kWaiting);
+  return control[kResult];
+}
+
+function jsonAnswer() {
+  const length = control[kLength];
+  if (length < 0) return undefined;
+  // TextDecoder takes no shared memory: a copy.
+  return JSON.parse(new TextDecoder().decode(data.slice(0, length)));
+}
+
+function waitOnJson(request) {
+  const result = waitOn(request);
+  const json = jsonAnswer();
+  return json === undefined ? {error: -result} : json;
+}
+
+// Requests awaited between engine calls.
+let requestCount = 0;
+const awaited = new Map();
+
+function ask(op, fields = {}) {
+  const id = ++requestCount;
+  return new Promise((resolve, reject) => {
+    awaited.set(id, {resolve, reject});
+    port.postMessage({op, id, ...fields});
+  });
+}
+
+function partsOf(path) { return String(path).split('/').filter((part) => part && part !== '.'); }
+
+// Where path lies: 'in' (the tree), 'out' (the chosen folder), 'download' (a name at /), or
+// 'root' (/ itself).
+function placeOf(parts) {
+  if (!parts.length) return 'root';
+  if (parts[0] === 'in') return 'in';
+  if (parts[0] === 'out' && outputFolderChosen) return 'out';
+  return parts.length === 1 ? 'download' : 'missing';
+}
+
+// The tree's node at parts: {node}, {none} when the last part names nothing, {error: 3} when a
+// folder on the way is missing.
+function lookUp(parts) {
+  let node = root;
+  for (let i = 0; i < parts.length; ++i) {
+    if (node.type !== 'dir') return {error: 3};
+    const child = node.children.get(parts[i]);
+    if (!child) return i === parts.length - 1 ? {none: true} : {error: 3};
+    node = child;
+  }
+  return {node};
+}
+
+function statOfNode(node) {
+  const size = node.type === 'file' ? node.file.size : 0;
+  return {type: node.type, size, ...node.identity};
+}
+
+const host = {
+  stat(path) {
+    const parts = partsOf(path);
+    switch (placeOf(parts)) {
+      case 'root':
+        return {type: 'dir', size: 0, volume: kFolderVolume, index: 0};
+      case 'out':
+        return waitOnJson({op: 'stat', path});
+      case 'download': {
+        const identity = downloads.get(parts[0]);
+        return identity ? {type: 'file', size: identity.size, ...identity.id} : {type: 'none'};
+      }
+      case 'missing':
+        return {error: 3};
+    }
+    const found = lookUp(parts);
+    if (found.error) return {error: found.error};
+    return found.none ? {type: 'none'} : statOfNode(found.node);
+  },
+
+  list(folder) {
+    const parts = partsOf(folder);
+    const place = placeOf(parts);
+    if (place === 'out') return waitOnJson({op: 'list', path: folder});
+    if (place === 'root') {
+      const names = [{name: 'in', type: 'dir'}];
+      if (outputFolderChosen) names.push({name: 'out', type: 'dir'});
+      for (const name of downloads.keys()) names.push({name, type: 'file'});
+      return names;
+    }
+    if (place !== 'in') return {error: 3};
+    const found = lookUp(parts);
+    if (found.error || found.none || found.node.type !== 'dir') return {error: 3};
+    return [...found.node.children].map(([name, node]) => ({name, type: node.type}));
+  },
+
+  openInput(path) {
+    const parts = partsOf(path);
+    if (placeOf(parts) !== 'in') return -2;
+    const found = lookUp(parts);
+    if (found.error) return -found.error;
+    if (found.none || found.node.type !== 'file') return -2;
+    const fd = ++fdCount;
+    const result = waitOn({op: 'openInput', fd, file: found.node.file});
+    return result < 0 ? result : fd;
+  },
+
+  read(fd, heap, pointer, count) {
+    let done = 0;
+    while (done < count) {
+      const wanted = Math.min(count - done, data.length);
+      const got = waitOn({op: 'read', fd, count: wanted});
+      if (got < 0) return got;
+      heap.set(data.subarray(0, got), pointer + done);
+      done += got;
+      if (got < wanted) break;  // the end of the file
+    }
+    return done;
+  },
+
+  closeInput(fd) { waitOn({op: 'closeInput', fd}); },
+
+  createOutput(path) {
+    const parts = partsOf(path);
+    const place = placeOf(parts);
+    if (place === 'in') return -5;
+    if (place !== 'out' && place !== 'download') return -3;
+    const fd = ++fdCount;
+    const result = waitOn({op: 'createOutput', fd, path});
+    if (result < 0) return result;
+    openFiles.set(fd, {name: parts[parts.length - 1], download: place === 'download', size: 0});
+    return fd;
+  },
+
+  write(fd, heap, pointer, count) {
+    let done = 0;
+    while (done < count) {
+      const n = Math.min(count - done, data.length);
+      data.set(heap.subarray(pointer + done, pointer + done + n));
+      const result = waitOn({op: 'write', fd, count: n});
+      if (result < 0) {
+        openFiles.delete(fd);
+        return result;
+      }
+      done += n;
+    }
+    const file = openFiles.get(fd);
+    if (file) file.size += count;
+    return 0;
+  },
+
+  commit(fd, keep) {
+    const file = openFiles.get(fd);
+    openFiles.delete(fd);
+    const result = waitOn({op: 'commit', fd, keep: !!keep});
+    if (result === 0 && file?.download) {
+      const earlier = downloads.get(file.name);
+      const id = earlier?.id ?? {volume: kDownloadVolume, index: ++downloadCount};
+      downloads.set(file.name, {id, size: file.size});
+    }
+    return result;
+  },
+
+  discard(fd) {
+    openFiles.delete(fd);
+    waitOn({op: 'discard', fd});
+  },
+
+  identityOf(path) {
+    const parts = partsOf(path);
+    switch (placeOf(parts)) {
+      case 'out': {
+        const answer = waitOnJson({op: 'identityOf', path});
+        return answer && !answer.error ? answer : null;
+      }
+      case 'download':
+        return downloads.get(parts[0])?.id ?? null;
+      case 'in': {
+        const found = lookUp(parts);
+        return found.node ? found.node.identity : null;
+      }
+      default:
+        return null;
+    }
+  },
+
+  foldsCase(folder) {
+    const place = placeOf(partsOf(folder));
+    if (place === 'out') return waitOnJson({op: 'foldsCase', path: folder}) !== false;
+    // The inputs' names are as the browser gave them. A zip of downloads may be unpacked where
+    // case folds: its names are told apart as there.
+    return place !== 'in';
+  },
+
+  checkFolder(folder) {
+    const parts = partsOf(folder);
+    switch (placeOf(parts)) {
+      case 'root':
+        return 0;
+      case 'out':
+        return waitOn({op: 'checkFolder', path: folder});
+      case 'in':
+        return lookUp(parts).node?.type === 'dir' ? -5 : -3;
+      default:
+        return -3;
+    }
+  },
+};
+
+// The host never throws: a fault of its own reaches the engine as an I/O error.
+const kHostFault = 31;
+globalThis.pcmHost = Object.fromEntries(Object.entries(host).map(
+    ([name, call]) => [name, (...args) => {
+      try {
+        return call(...args);
+      } catch (error) {
+        console.error(`pcmHost.${name}`, error);
+        return name === 'stat' || name === 'list' ? {error: kHostFault} : -kHostFault;
+      }
+    }]));
+
+function folderIn(parent, name) {
+  let node = parent.children.get(name);
+  if (!node || node.type !== 'dir') {
+    node = folderNode();
+    parent.children.set(name, node);
+  }
+  return node;
+}
+
+function fileNode(file) {
+  return {type: 'file', file, identity: {volume: kInputVolume, index: ++inputCount}};
+}
+
+// A folder's files as <input webkitdirectory> names them (with the folder's own name first) or
+// relative to the folder: the folder's name is taken off where every file begins with it.
+function relativeParts(folder, files) {
+  const all = files.map((f) => partsOf(f.relativePath ?? f.file.name));
+  const prefixed = all.length && all.every((parts) => parts.length > 1 && parts[0] === folder);
+  return prefixed ? all.map((parts) => parts.slice(1)) : all;
+}
+
+// Mounts the items at /in/<k>/ and answers their engine paths. Inputs given with handles that
+// are one entry get one identity.
+async function mount(items) {
+  const paths = [];
+  const withHandles = [];
+  for (const item of items) {
+    const k = String(++itemCount);
+    const base = folderNode();
+    inputsFolder.children.set(k, base);
+    if (item.folder !== undefined) {
+      const folder = folderIn(base, item.folder);
+      const files = item.files ?? [];
+      relativeParts(item.folder, files).forEach((parts, i) => {
+        if (!parts.length) return;
+        let at = folder;
+        for (const part of parts.slice(0, -1)) at = folderIn(at, part);
+        const node = fileNode(files[i].file);
+        at.children.set(parts[parts.length - 1], node);
+        if (files[i].handle) withHandles.push({node, handle: files[i].handle});
+      });
+      paths.push(`/in/${k}/${item.folder}`);
+    } else {
+      const node = fileNode(item.file);
+      base.children.set(item.file.name, node);
+      if (item.handle) withHandles.push({node, handle: item.handle});
+      paths.push(`/in/${k}/${item.file.name}`);
+    }
+  }
+  if (withHandles.length) {
+    const identities = await ask('mount', {
+      entries: withHandles.map(({node, handle}) => ({handle, identity: node.identity})),
+    });
+    identities.forEach((identity, i) => (withHandles[i].node.identity = identity));
+  }
+  return paths;
+}
+
+function outputFolder() { return outputFolderChosen ? '/out/' : ''; }
+
+// Once the flow is at rest, the run's downloads are offered: answered with the page's answer.
+async function withDownload(answer) {
+  if (flow.busy()) return answer;
+  let offered = null;
+  try {
+    offered = await ask('finishRun', {zipName: engine.zipDownloadName()});
+  } catch (failure) {
+    // The outputs were made but cannot be offered (the private file system is full): the
+    // engine's words for the code.
+    answer.downloadError = engine.inOutErrorMessage?.(failure.code) ?? engine.unknownError();
+  } finally {
+    downloads.clear();
+  }
+  if (offered) answer.download = offered;
+  return answer;
+}
+
+// What the page asks: each answers a plain object (or null), which the page's promise gets.
+const kPageCalls = {
+  chooseInput: async ({file, handle}) => {
+    const [path] = await mount([{file, handle}]);
+    return {path, shown: engine.pathShown(path)};
+  },
+  chooseFolder: async ({handle}) => {
+    await ask('chooseFolder', {handle: handle ?? null});
+    outputFolderChosen = !!handle;
+    return {name: handle?.name ?? ''};
+  },
+  convert: async ({input, raw, frequency}) => {
+    await ask('beginRun');
+    const message = engine.convertFields(String(input), outputFolder(), !!raw, String(frequency));
+    return withDownload(message ? {error: message} : {});
+  },
+  open: async ({items}) => {
+    const paths = await mount(items ?? []);
+    await ask('beginRun');
+    // With no folder chosen the outputs download, so the flow never asks for one.
+    return withDownload(stepOf(flow.open(paths, true)));
+  },
+  start: async ({raw, frequency}) =>
+      withDownload(stepOf(flow.start(!!raw, String(frequency), outputFolder()))),
+  next: async () => withDownload(stepOf(flow.next())),
+  requestStop: async () => {
+    flow.requestStop();
+    return null;
+  },
+  measureReadFloor: async ({file}) => ask('measureReadFloor', {file}),
+};
+
+// A step as the page takes it; an input to set carries the name the field shows.
+function stepOf(step) {
+  if (step.kind === 'setInput') step.shown = engine.pathShown(step.input);
+  return step;
+}
+
+function errorText(failure) {
+  // A fault of this worker, not of a file: the engine's words for what it cannot name.
+  console.error(failure);
+  return engine?.unknownError() ?? String(failure);
+}
+
+let queue = Promise.resolve();
+
+async function answerPage({id, op, ...fields}) {
+  try {
+    self.postMessage({id, result: await kPageCalls[op](fields)});
+  } catch (failure) {
+    self.postMessage({id, error: errorText(failure)});
+  }
+}
+
+self.onmessage = async ({data: message}) => {
+  if (message.op === 'init') {
+    control = new Int32Array(message.sab, 0, message.controlBytes / 4);
+    data = new Uint8Array(message.sab, message.controlBytes);
+    port = message.port;
+    port.onmessage = ({data: reply}) => {
+      const waiter = awaited.get(reply.id);
+      awaited.delete(reply.id);
+      if (reply.error !== undefined) {
+        waiter?.reject(Object.assign(new Error(reply.error), {code: reply.code}));
+      } else {
+        waiter?.resolve(reply.result);
+      }
+    };
+    try {
+      // The module's script leaves createPcmWeb on the global object.
+      await import('./pcm_web.js');
+      engine = await globalThis.createPcmWeb();
+      flow = new engine.WebFlow();
+      self.postMessage({op: 'ready'});
+    } catch (failure) {
+      self.postMessage({op: 'failed', error: String(failure?.message ?? failure)});
+    }
+    return;
+  }
+  // One call at a time, in the order the page made them.
+  queue = queue.then(() => answerPage(message));
+};
