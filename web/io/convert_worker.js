@@ -34,8 +34,41 @@ root.children.set('in', inputsFolder);
 let outputFolderChosen = false;
 const downloads = new Map();  // the run's committed downloads: name -> identity
 let downloadCount = 0;
-const openFiles = new Map();  // fd -> {path, download}
+const openFiles = new Map();  // fd -> {name, download, size}, and the spare it writes through
 let fdCount = 0;
+let outputFolderPrivate = false;  // the chosen folder is of the private file system
+
+// The session's folder of the private file system, where outputs are written through sync
+// access handles, from this worker, as fast as the disk takes them: a picked folder is written
+// only through promises, so its outputs go through io_worker.js. A handle is opened only
+// asynchronously, so one is kept ready for the next output before each call that converts.
+let session = null;
+let spare = null;  // {tempName, access}
+let spareCount = 0;
+
+async function ensureSpare() {
+  if (spare || !session) return;
+  const tempName = `c${++spareCount}.part`;
+  const handle = await session.getFileHandle(tempName, {create: true});
+  try {
+    spare = {tempName, access: await handle.createSyncAccessHandle()};
+  } catch {
+    await session.removeEntry(tempName).catch(() => {});
+  }
+}
+
+function takeSpare() {
+  const taken = spare;
+  spare = null;
+  return taken;
+}
+
+// The engine's code for a failure of a sync access handle, from io_worker.js's one table.
+function codeOfFailure(error, fallback) {
+  return waitOn({op: 'codeOf', name: error?.name, fallback}) || fallback;
+}
+
+const kWriteFault = 29;
 
 function folderNode() {
   return {
@@ -176,13 +209,32 @@ const host = {
     if (place === 'in') return -5;
     if (place !== 'out' && place !== 'download') return -3;
     const fd = ++fdCount;
-    const result = waitOn({op: 'createOutput', fd, path});
-    if (result < 0) return result;
-    openFiles.set(fd, {name: parts[parts.length - 1], download: place === 'download', size: 0});
+    const file = {name: parts[parts.length - 1], download: place === 'download', size: 0};
+    if (spare && (file.download || outputFolderPrivate)) {
+      if (!file.download) {
+        const checked = waitOn({op: 'prepareOutput', fd, path});
+        if (checked < 0) return checked;
+      }
+      Object.assign(file, takeSpare());
+    } else {
+      const result = waitOn({op: 'createOutput', fd, path});
+      if (result < 0) return result;
+    }
+    openFiles.set(fd, file);
     return fd;
   },
 
   write(fd, heap, pointer, count) {
+    const file = openFiles.get(fd);
+    if (file?.access) {
+      try {
+        const written = file.access.write(heap.subarray(pointer, pointer + count), {at: file.size});
+        file.size += written;
+        return written === count ? 0 : -112;
+      } catch (error) {
+        return -codeOfFailure(error, kWriteFault);
+      }
+    }
     let done = 0;
     while (done < count) {
       const n = Math.min(count - done, data.length);
@@ -194,7 +246,6 @@ const host = {
       }
       done += n;
     }
-    const file = openFiles.get(fd);
     if (file) file.size += count;
     return 0;
   },
@@ -202,7 +253,20 @@ const host = {
   commit(fd, keep) {
     const file = openFiles.get(fd);
     openFiles.delete(fd);
-    const result = waitOn({op: 'commit', fd, keep: !!keep});
+    let result;
+    if (file?.access) {
+      try {
+        file.access.flush();
+        file.access.close();
+      } catch (error) {
+        host.discard(fd, file);
+        return -codeOfFailure(error, kWriteFault);
+      }
+      result =
+          waitOn({op: 'commitTemp', fd, tempName: file.tempName, name: file.name, keep: !!keep});
+    } else {
+      result = waitOn({op: 'commit', fd, keep: !!keep});
+    }
     if (result === 0 && file?.download) {
       const earlier = downloads.get(file.name);
       const id = earlier?.id ?? {volume: kDownloadVolume, index: ++downloadCount};
@@ -211,9 +275,18 @@ const host = {
     return result;
   },
 
-  discard(fd) {
+  discard(fd, file = openFiles.get(fd)) {
     openFiles.delete(fd);
-    waitOn({op: 'discard', fd});
+    if (file?.access) {
+      try {
+        file.access.close();
+      } catch {
+        // Closed already.
+      }
+      waitOn({op: 'discardTemp', fd, tempName: file.tempName});
+    } else {
+      waitOn({op: 'discard', fd});
+    }
   },
 
   identityOf(path) {
@@ -353,12 +426,14 @@ const kPageCalls = {
     return {path, shown: engine.pathShown(path)};
   },
   chooseFolder: async ({handle}) => {
-    await ask('chooseFolder', {handle: handle ?? null});
+    const {privateFolder} = await ask('chooseFolder', {handle: handle ?? null});
     outputFolderChosen = !!handle;
+    outputFolderPrivate = privateFolder;
     return {name: handle?.name ?? ''};
   },
   convert: async ({input, raw, frequency}) => {
     await ask('beginRun');
+    await ensureSpare();
     const message = engine.convertFields(String(input), outputFolder(), !!raw, String(frequency));
     return withDownload(message ? {error: message} : {});
   },
@@ -370,7 +445,10 @@ const kPageCalls = {
   },
   start: async ({raw, frequency}) =>
       withDownload(stepOf(flow.start(!!raw, String(frequency), outputFolder()))),
-  next: async () => withDownload(stepOf(flow.next())),
+  next: async () => {
+    await ensureSpare();
+    return withDownload(stepOf(flow.next()));
+  },
   requestStop: async () => {
     flow.requestStop();
     return null;
@@ -418,6 +496,7 @@ self.onmessage = async ({data: message}) => {
       // The module's script leaves createPcmWeb on the global object.
       await import('./pcm_web.js');
       engine = await globalThis.createPcmWeb();
+      session = await ask('session');
       flow = new engine.WebFlow();
       self.postMessage({op: 'ready'});
     } catch (failure) {

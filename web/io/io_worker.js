@@ -43,7 +43,9 @@ const inputs = new Map();     // fd -> InputStream
 const outputs = new Map();    // fd -> FolderOutput | DownloadOutput
 let downloads = [];           // the run's committed downloads, in the order they were converted
 const outputIdentities = [];  // {name, handle, index}: one identity per entry of /out/
-let session = null;           // this page's folder of download bytes in the private file system
+// This page's folder of download bytes in the private file system, and the promise of it.
+let session = null;
+let sessionOpened = null;
 
 function answer(result, json) {
   if (json === undefined) {
@@ -293,16 +295,7 @@ class DownloadOutput {
     } finally {
       this.access.close();
     }
-    const earlier = downloads.findIndex((d) => d.name === this.name);
-    if (earlier >= 0) {
-      if (keep) {
-        await removeTemp(this.tempName);
-        throw Object.assign(new Error('taken'), {code: 80});
-      }
-      await removeTemp(downloads[earlier].tempName);
-      downloads.splice(earlier, 1);
-    }
-    downloads.push({name: this.name, tempName: this.tempName, lastModified: Date.now()});
+    await addDownload(this.name, this.tempName, keep);
   }
 
   async discard() {
@@ -313,6 +306,21 @@ class DownloadOutput {
     }
     await removeTemp(this.tempName);
   }
+}
+
+// A complete download joins the run's list; one of a name already there replaces it, or with
+// keep is refused and dropped.
+async function addDownload(name, tempName, keep) {
+  const earlier = downloads.findIndex((d) => d.name === name);
+  if (earlier >= 0) {
+    if (keep) {
+      await removeTemp(tempName);
+      throw Object.assign(new Error('taken'), {code: 80});
+    }
+    await removeTemp(downloads[earlier].tempName);
+    downloads.splice(earlier, 1);
+  }
+  downloads.push({name, tempName, lastModified: Date.now()});
 }
 
 async function removeTemp(name) {
@@ -455,8 +463,53 @@ async function discard({fd}) {
   return 0;
 }
 
+// Outputs that the conversion worker writes itself, through a sync access handle on a file of
+// the session's folder: fd -> {parent, name} for one that goes into the private folder chosen.
+const movePlans = new Map();
+
+// Checks that the output can be made at path, as createOutput would, making nothing yet.
+async function prepareOutput({fd, path}) {
+  const entry = await entryBelowOut(path.split('/').filter((s) => s).slice(1));
+  if (entry.kind === 'directory') return -5;
+  movePlans.set(fd, {parent: entry.parent, name: entry.name});
+  return 0;
+}
+
+// An output written through a session file, once complete: a download joins the run's list; a
+// file of the private folder moves over its name, which holds the earlier file until then.
+async function commitTemp({fd, tempName, name, keep}) {
+  const plan = movePlans.get(fd);
+  movePlans.delete(fd);
+  if (!plan) {
+    await addDownload(name, tempName, keep);
+    return 0;
+  }
+  try {
+    if (keep) {
+      const taken = await plan.parent.getFileHandle(plan.name).then(
+          () => true, (error) => error?.name === 'NotFoundError' ? false : true);
+      if (taken) throw Object.assign(new Error('taken'), {code: 80});
+    }
+    await (await session.getFileHandle(tempName)).move(plan.parent, plan.name);
+  } catch (error) {
+    await removeTemp(tempName);
+    throw error;
+  }
+  return 0;
+}
+
+async function discardTemp({fd, tempName}) {
+  movePlans.delete(fd);
+  await removeTemp(tempName);
+  return 0;
+}
+
 // The requests the engine waits on, each answered through the shared buffer.
 const kWaitedOn = {
+  prepareOutput,
+  commitTemp,
+  discardTemp,
+  codeOf: async ({name, fallback}) => kWindowsCodeOf[name] ?? fallback,
   openInput,
   read,
   closeInput: async ({fd}) => {
@@ -585,7 +638,15 @@ const kAwaited = {
   chooseFolder: async ({handle}) => {
     outputFolder = handle;
     outputIdentities.length = 0;
-    return null;
+    movePlans.clear();
+    // A folder of the private file system takes the conversion worker's synchronous writes.
+    let inside = null;
+    if (handle && session) inside = await (await navigator.storage.getDirectory()).resolve(handle);
+    return {privateFolder: inside !== null};
+  },
+  session: async () => {
+    await sessionOpened;
+    return session;
   },
   mount: async ({entries}) => {
     // An input given twice, by handles of one entry, is one input: it takes the first identity.
@@ -651,11 +712,10 @@ self.onmessage = async ({data: message}) => {
       });
     }
   };
-  try {
-    await openSession();
-  } catch {
+  sessionOpened = openSession().catch(() => {
     // No private file system (a private window): outputs then go only into a picked folder.
     session = null;
-  }
+  });
+  await sessionOpened;
   self.postMessage({op: 'ready'});
 };
