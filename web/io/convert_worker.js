@@ -20,6 +20,7 @@ const kDownloadVolume = 3;
 const kFolderVolume = 4;
 
 let control;
+let readArea;  // bytes read ahead for the input being read, from readStart to readEnd
 let data;
 let port;
 let engine;  // the module
@@ -61,6 +62,28 @@ function takeSpare() {
   const taken = spare;
   spare = null;
   return taken;
+}
+
+// The open inputs: fd -> {kept, ended}. The read area holds the bytes read ahead for one of
+// them; another's read keeps them aside (a copy) until its owner reads again.
+const openInputs = new Map();
+let readOwner = null;
+let readStart = 0;
+let readEnd = 0;
+
+function keepReadAhead(input) {
+  if (readOwner && readEnd > readStart) {
+    readOwner.kept = {bytes: readArea.slice(readStart, readEnd)};
+  }
+  readOwner = input;
+  readStart = readEnd = 0;
+}
+
+function serve(kept, heap, pointer, count) {
+  const n = Math.min(count, kept.bytes.length);
+  heap.set(kept.bytes.subarray(0, n), pointer);
+  kept.bytes = kept.bytes.subarray(n);
+  return n;
 }
 
 // The engine's code for a failure of a sync access handle, from io_worker.js's one table.
@@ -185,23 +208,50 @@ const host = {
     if (found.none || found.node.type !== 'file') return -2;
     const fd = ++fdCount;
     const result = waitOn({op: 'openInput', fd, file: found.node.file});
-    return result < 0 ? result : fd;
+    if (result < 0) return result;
+    openInputs.set(fd, {kept: null, ended: false});
+    return fd;
   },
 
   read(fd, heap, pointer, count) {
+    const input = openInputs.get(fd);
+    if (!input) return -6;
+    if (readOwner !== input) keepReadAhead(input);
     let done = 0;
     while (done < count) {
-      const wanted = Math.min(count - done, data.length);
-      const got = waitOn({op: 'read', fd, count: wanted});
-      if (got < 0) return got;
-      heap.set(data.subarray(0, got), pointer + done);
-      done += got;
-      if (got < wanted) break;  // the end of the file
+      if (input.kept) {
+        done += serve(input.kept, heap, pointer + done, count - done);
+        if (!input.kept.bytes.length) input.kept = null;
+        continue;
+      }
+      if (readEnd === readStart) {
+        if (input.ended) break;
+        // At least what this call lacks, and as much more as io_worker has read ahead.
+        const wanted = Math.min(count - done, readArea.length);
+        const got = waitOn({op: 'read', fd, count: wanted});
+        if (got < 0) return got;
+        readStart = 0;
+        readEnd = got;
+        if (got < wanted) input.ended = true;
+        if (!got) break;
+      }
+      const n = Math.min(count - done, readEnd - readStart);
+      heap.set(readArea.subarray(readStart, readStart + n), pointer + done);
+      readStart += n;
+      done += n;
     }
     return done;
   },
 
-  closeInput(fd) { waitOn({op: 'closeInput', fd}); },
+  closeInput(fd) {
+    const input = openInputs.get(fd);
+    openInputs.delete(fd);
+    if (readOwner === input) {
+      readOwner = null;
+      readStart = readEnd = 0;
+    }
+    waitOn({op: 'closeInput', fd});
+  },
 
   createOutput(path) {
     const parts = partsOf(path);
@@ -481,7 +531,8 @@ async function answerPage({id, op, ...fields}) {
 self.onmessage = async ({data: message}) => {
   if (message.op === 'init') {
     control = new Int32Array(message.sab, 0, message.controlBytes / 4);
-    data = new Uint8Array(message.sab, message.controlBytes);
+    readArea = new Uint8Array(message.sab, message.controlBytes, message.readBytes);
+    data = new Uint8Array(message.sab, message.controlBytes + message.readBytes);
     port = message.port;
     port.onmessage = ({data: reply}) => {
       const waiter = awaited.get(reply.id);

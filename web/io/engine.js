@@ -4,9 +4,11 @@
 // here refuses or decides anything of the program's: the page refuses input while busy, and
 // names, messages and counts come from the module.
 
-// The shared buffer of the two workers: the control words, then room for one read or write.
+// The shared buffer of the two workers: the control words, the bytes read ahead of the engine,
+// and room for one write or answer.
 const kControlBytes = 64;
-const kDataBytes = 4 << 20;
+const kReadBytes = 4 << 20;
+const kDataBytes = 1 << 20;
 
 function started(worker, name) {
   return new Promise((resolve, reject) => {
@@ -24,15 +26,17 @@ function started(worker, name) {
 
 export async function startEngine() {
   const channel = new MessageChannel();
-  const sab = new SharedArrayBuffer(kControlBytes + kDataBytes);
+  const sab = new SharedArrayBuffer(kControlBytes + kReadBytes + kDataBytes);
   const io = new Worker(new URL('./io_worker.js', import.meta.url), {type: 'module'});
   const convert = new Worker(new URL('./convert_worker.js', import.meta.url), {type: 'module'});
   const ioReady = started(io, 'io_worker.js');
   const convertReady = started(convert, 'convert_worker.js');
   io.postMessage(
-      {op: 'init', port: channel.port2, sab, controlBytes: kControlBytes}, [channel.port2]);
+      {op: 'init', port: channel.port2, sab, controlBytes: kControlBytes, readBytes: kReadBytes},
+      [channel.port2]);
   convert.postMessage(
-      {op: 'init', port: channel.port1, sab, controlBytes: kControlBytes}, [channel.port1]);
+      {op: 'init', port: channel.port1, sab, controlBytes: kControlBytes, readBytes: kReadBytes},
+      [channel.port1]);
 
   // The module's script leaves createPcmWeb on the global object, however it is loaded.
   await import('./pcm_web.js');

@@ -35,6 +35,7 @@ const kWriteFault = 29;
 function codeOf(error, fallback) { return kWindowsCodeOf[error?.name] ?? fallback; }
 
 let control;                  // Int32Array over the control words
+let readArea;                 // Uint8Array over the bytes read for the engine
 let data;                     // Uint8Array over the data area
 let port;                     // to the conversion worker
 let outputFolder = null;      // FileSystemDirectoryHandle chosen for /out/, or null
@@ -112,11 +113,13 @@ class InputStream {
     }
   }
 
-  // Copies up to count bytes into target; fewer only at the end of the file. A failure is
-  // raised rather than a short read, which would read as the end and cut the output short.
+  // Copies at least count bytes into target (fewer only at the end of the file), and as many
+  // more as are there and fit. A failure is raised rather than a short read, which would read
+  // as the end and cut the output short.
   async take(count, target) {
     await this.waitFor(count);
     if (this.queued < count && this.error) throw this.error;
+    count = Math.min(target.length, this.queued);
     let copied = 0;
     while (copied < count && this.chunks.length) {
       const chunk = this.chunks[0];
@@ -434,7 +437,7 @@ async function read({fd, count}) {
   const stream = inputs.get(fd);
   if (!stream) return -6;
   try {
-    return await stream.take(Math.min(count, data.length), data);
+    return await stream.take(Math.min(count, readArea.length), readArea);
   } catch (error) {
     return -codeOf(error, kReadFault);
   }
@@ -695,7 +698,8 @@ async function openSession() {
 self.onmessage = async ({data: message}) => {
   if (message.op !== 'init') return;
   control = new Int32Array(message.sab, 0, message.controlBytes / 4);
-  data = new Uint8Array(message.sab, message.controlBytes);
+  readArea = new Uint8Array(message.sab, message.controlBytes, message.readBytes);
+  data = new Uint8Array(message.sab, message.controlBytes + message.readBytes);
   port = message.port;
   port.onmessage = async ({data: request}) => {
     if (request.waited) {
