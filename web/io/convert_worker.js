@@ -12,6 +12,7 @@
 const kState = 0;
 const kResult = 1;
 const kLength = 2;
+const kStop = 3;
 const kWaiting = 1;
 
 // The identities' volumes: each kind of file numbers its own.
@@ -107,6 +108,11 @@ function waitOn(request) {
   Atomics.store(control, kState, kWaiting);
   port.postMessage(request);
   while (Atomics.load(control, kState) === kWaiting) Atomics.wait(control, kState, kWaiting);
+  if (Atomics.load(control, kStop) === 1) {
+    // The page asked for a stop while this worker is in the engine: the flow hears it now.
+    Atomics.store(control, kStop, 2);
+    flow?.requestStop();
+  }
   return control[kResult];
 }
 
@@ -461,7 +467,7 @@ async function withDownload(answer) {
   } catch (failure) {
     // The outputs were made but cannot be offered (the private file system is full): the
     // engine's words for the code.
-    answer.downloadError = engine.inOutErrorMessage?.(failure.code) ?? engine.unknownError();
+    answer.downloadError = engine.inOutErrorMessage?.(failure.windowsCode) ?? engine.unknownError();
   } finally {
     downloads.clear();
   }
@@ -488,6 +494,7 @@ const kPageCalls = {
     return withDownload(message ? {error: message} : {});
   },
   open: async ({items}) => {
+    Atomics.store(control, kStop, 0);
     const paths = await mount(items ?? []);
     await ask('beginRun');
     // With no folder chosen the outputs download, so the flow never asks for one.
@@ -538,7 +545,7 @@ self.onmessage = async ({data: message}) => {
       const waiter = awaited.get(reply.id);
       awaited.delete(reply.id);
       if (reply.error !== undefined) {
-        waiter?.reject(Object.assign(new Error(reply.error), {code: reply.code}));
+        waiter?.reject(Object.assign(new Error(reply.error), {windowsCode: reply.windowsCode}));
       } else {
         waiter?.resolve(reply.result);
       }

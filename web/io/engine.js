@@ -9,6 +9,7 @@
 const kControlBytes = 64;
 const kReadBytes = 4 << 20;
 const kDataBytes = 1 << 20;
+const kStopWord = 3;  // set by the page when Cancel is asked for
 
 function started(worker, name) {
   return new Promise((resolve, reject) => {
@@ -42,6 +43,7 @@ export async function startEngine() {
   await import('./pcm_web.js');
   const [rules] = await Promise.all([globalThis.createPcmWeb(), ioReady, convertReady]);
 
+  const control = new Int32Array(sab, 0, kControlBytes / 4);
   const pending = new Map();
   let callCount = 0;
   const engine = {
@@ -87,7 +89,13 @@ export async function startEngine() {
     open: (items) => call('open', {items}),
     start: ({raw, frequency}) => call('start', {raw, frequency}),
     next: () => call('next'),
-    requestStop: () => call('requestStop'),
+    // Seen at once, between two of the engine's file operations, even while the worker is busy
+    // converting: the flow then stops before its next input, as a desktop window that looks
+    // for Cancel while a file converts.
+    requestStop: () => {
+      Atomics.store(control, kStopWord, 1);
+      return call('requestStop');
+    },
     // The browser's floor for the benchmark: the milliseconds the io side takes to read file
     // through File.stream() once, dropping the bytes.
     measureReadFloor: (file) => call('measureReadFloor', {file}),

@@ -34,6 +34,11 @@ const kWriteFault = 29;
 
 function codeOf(error, fallback) { return kWindowsCodeOf[error?.name] ?? fallback; }
 
+// A failure that carries its Windows code itself (DOMException's own legacy `code` is another).
+function failure(windowsCode) {
+  return Object.assign(new Error(`code ${windowsCode}`), {windowsCode});
+}
+
 let control;                  // Int32Array over the control words
 let readArea;                 // Uint8Array over the bytes read for the engine
 let data;                     // Uint8Array over the data area
@@ -69,6 +74,8 @@ function answer(result, json) {
 // One input read through File.stream(), the chunks kept until the engine takes them.
 class InputStream {
   constructor(file) {
+    this.file = file;
+    this.received = 0;
     this.reader = file.stream().getReader();
     this.chunks = [];
     this.offset = 0;  // into chunks[0]
@@ -92,13 +99,26 @@ class InputStream {
         if (done) break;
         this.chunks.push(value);
         this.queued += value.byteLength;
+        this.received += value.byteLength;
         this.signal();
       }
     } catch (error) {
-      this.error = error;
+      this.error = await this.explained(error);
     }
     this.done = true;
     this.signal();
+  }
+
+  // A stream fails with a bare TypeError whatever befell the file; a read of the same place
+  // says what it was (NotFoundError for a file gone, NotReadableError for one changed).
+  async explained(error) {
+    if (error instanceof DOMException) return error;
+    try {
+      await this.file.slice(this.received, this.received + 1).arrayBuffer();
+    } catch (reason) {
+      return reason;
+    }
+    return error;
   }
 
   signal() {
@@ -159,10 +179,13 @@ async function entryBelowOut(segments) {
       dir = await dir.getDirectoryHandle(part);
     } catch (error) {
       const missing = ['NotFoundError', 'TypeMismatchError'].includes(error?.name);
-      throw Object.assign(new Error('path'), {code: missing ? 3 : codeOf(error, kReadFault)});
+      throw failure(missing ? 3 : codeOf(error, kReadFault));
     }
   }
-  if (!segments.length) return {kind: 'directory', handle: dir, parent: null};
+  if (!segments.length) {
+    await folderStillThere(dir);
+    return {kind: 'directory', handle: dir, parent: null};
+  }
   const name = segments[segments.length - 1];
   try {
     return {kind: 'file', handle: await dir.getFileHandle(name), parent: dir, name};
@@ -170,12 +193,27 @@ async function entryBelowOut(segments) {
     if (error?.name === 'TypeMismatchError') {
       return {kind: 'directory', handle: await dir.getDirectoryHandle(name), parent: dir, name};
     }
-    if (error?.name === 'NotFoundError') return {kind: null, parent: dir, name};
-    throw error;
+    if (error?.name !== 'NotFoundError') throw error;
+    // A folder removed meanwhile answers NotFoundError for any name in it, too.
+    await folderStillThere(dir);
+    return {kind: null, parent: dir, name};
   }
 }
 
-function pathCode(error, fallback) { return error?.code ?? codeOf(error, fallback); }
+// A read's failure: the browser's own when it names one, else a read fault.
+function readCode(error) {
+  return error instanceof DOMException ? codeOf(error, kReadFault) : kReadFault;
+}
+
+async function folderStillThere(dir) {
+  try {
+    await dir.keys().next();
+  } catch (error) {
+    throw failure(error?.name === 'NotFoundError' ? 3 : codeOf(error, kReadFault));
+  }
+}
+
+function pathCode(error, fallback) { return error?.windowsCode ?? codeOf(error, fallback); }
 
 // One identity per entry of the output folder for the run, shared by names that are the same
 // entry, and an input's own where the entry is that input.
@@ -245,7 +283,7 @@ class FolderOutput {
     await this.chain;
     try {
       this.check();
-      if (keep && existed) throw Object.assign(new Error('taken'), {code: 80});
+      if (keep && existed) throw failure(80);
       await this.writable.close();
     } catch (error) {
       await this.discard();
@@ -288,7 +326,7 @@ class DownloadOutput {
       written = this.access.write(bytes.slice(), {at: this.at});
     }
     this.at += written;
-    if (written !== bytes.byteLength) throw Object.assign(new Error('full'), {code: 112});
+    if (written !== bytes.byteLength) throw failure(112);
     return null;
   }
 
@@ -318,7 +356,7 @@ async function addDownload(name, tempName, keep) {
   if (earlier >= 0) {
     if (keep) {
       await removeTemp(tempName);
-      throw Object.assign(new Error('taken'), {code: 80});
+      throw failure(80);
     }
     await removeTemp(downloads[earlier].tempName);
     downloads.splice(earlier, 1);
@@ -427,7 +465,7 @@ async function openInput({fd, file}) {
   await stream.waitFor(1);
   if (stream.error && !stream.queued) {
     stream.close();
-    return -codeOf(stream.error, kReadFault);
+    return -readCode(stream.error);
   }
   inputs.set(fd, stream);
   return fd;
@@ -439,7 +477,7 @@ async function read({fd, count}) {
   try {
     return await stream.take(Math.min(count, readArea.length), readArea);
   } catch (error) {
-    return -codeOf(error, kReadFault);
+    return -readCode(error);
   }
 }
 
@@ -491,7 +529,7 @@ async function commitTemp({fd, tempName, name, keep}) {
     if (keep) {
       const taken = await plan.parent.getFileHandle(plan.name).then(
           () => true, (error) => error?.name === 'NotFoundError' ? false : true);
-      if (taken) throw Object.assign(new Error('taken'), {code: 80});
+      if (taken) throw failure(80);
     }
     await (await session.getFileHandle(tempName)).move(plan.parent, plan.name);
   } catch (error) {
@@ -617,7 +655,7 @@ async function writeZip(files, tempName) {
       const {value, done} = await reader.read();
       if (done) break;
       const n = access.write(value, {at});
-      if (n !== value.byteLength) throw Object.assign(new Error('full'), {code: 112});
+      if (n !== value.byteLength) throw failure(112);
       at += n;
     }
     access.flush();
@@ -712,7 +750,7 @@ self.onmessage = async ({data: message}) => {
       port.postMessage({
         id: request.id,
         error: String(error?.message ?? error),
-        code: pathCode(error, kWriteFault)
+        windowsCode: pathCode(error, kWriteFault)
       });
     }
   };
