@@ -39,6 +39,7 @@ let downloadCount = 0;
 const openFiles = new Map();  // fd -> {name, download, size}, and the spare it writes through
 let fdCount = 0;
 let outputFolderPrivate = false;  // the chosen folder is of the private file system
+let privateFolderWrites = true;   // and may be written through sync access handles
 
 // The session's folder of the private file system, where outputs are written through sync
 // access handles, from this worker, as fast as the disk takes them: a picked folder is written
@@ -484,7 +485,7 @@ const kPageCalls = {
   chooseFolder: async ({handle}) => {
     const {privateFolder} = await ask('chooseFolder', {handle: handle ?? null});
     outputFolderChosen = !!handle;
-    outputFolderPrivate = privateFolder;
+    outputFolderPrivate = privateFolder && privateFolderWrites;
     return {name: handle?.name ?? ''};
   },
   convert: async ({input, raw, frequency}) => {
@@ -541,6 +542,7 @@ self.onmessage = async ({data: message}) => {
     readArea = new Uint8Array(message.sab, message.controlBytes, message.readBytes);
     data = new Uint8Array(message.sab, message.controlBytes + message.readBytes);
     port = message.port;
+    privateFolderWrites = message.privateFolderWrites;
     port.onmessage = ({data: reply}) => {
       const waiter = awaited.get(reply.id);
       awaited.delete(reply.id);

@@ -25,7 +25,9 @@ function started(worker, name) {
   });
 }
 
-export async function startEngine() {
+// options.privateFolderWrites false: a folder of the private file system is written as a picked
+// one is, through writables, so that the tests reach that way too (no test can pick a folder).
+export async function startEngine({privateFolderWrites = true} = {}) {
   const channel = new MessageChannel();
   const sab = new SharedArrayBuffer(kControlBytes + kReadBytes + kDataBytes);
   const io = new Worker(new URL('./io_worker.js', import.meta.url), {type: 'module'});
@@ -36,7 +38,14 @@ export async function startEngine() {
       {op: 'init', port: channel.port2, sab, controlBytes: kControlBytes, readBytes: kReadBytes},
       [channel.port2]);
   convert.postMessage(
-      {op: 'init', port: channel.port1, sab, controlBytes: kControlBytes, readBytes: kReadBytes},
+      {
+        op: 'init',
+        port: channel.port1,
+        sab,
+        controlBytes: kControlBytes,
+        readBytes: kReadBytes,
+        privateFolderWrites,
+      },
       [channel.port1]);
 
   // The module's script leaves createPcmWeb on the global object, however it is loaded.
