@@ -11,6 +11,7 @@ const kResult = 1;  // a count, 0 or -code
 const kLength = 2;  // bytes of JSON answer in the data area, or -1
 
 const kReadAhead = 8 << 20;    // bytes kept read ahead of the engine per open input
+const kChunkBytes = 1 << 20;   // a buffer of the read-ahead
 const kWriteBehind = 4 << 20;  // bytes gathered before a write into a picked folder
 const kWriteQueue = 32 << 20;  // bytes in flight to a picked folder before the engine waits
 
@@ -76,7 +77,7 @@ class InputStream {
   constructor(file) {
     this.file = file;
     this.received = 0;
-    this.reader = file.stream().getReader();
+    this.reader = byteReader(file);
     this.chunks = [];
     this.offset = 0;  // into chunks[0]
     this.queued = 0;
@@ -85,6 +86,7 @@ class InputStream {
     this.closed = false;
     this.wake = null;
     this.resume = null;
+    this.pool = [];  // spent buffers, to be filled again
     this.pump();
   }
 
@@ -95,11 +97,11 @@ class InputStream {
           await new Promise((resolve) => (this.resume = resolve));
           continue;
         }
-        const {value, done} = await this.reader.read();
-        if (done) break;
-        this.chunks.push(value);
-        this.queued += value.byteLength;
-        this.received += value.byteLength;
+        const chunk = await this.nextChunk();
+        if (!chunk) break;
+        this.chunks.push(chunk);
+        this.queued += chunk.byteLength;
+        this.received += chunk.byteLength;
         this.signal();
       }
     } catch (error) {
@@ -107,6 +109,27 @@ class InputStream {
     }
     this.done = true;
     this.signal();
+  }
+
+  // The next bytes of the file, or null at its end. A byte reader fills buffers of its own,
+  // used again once spent: a stream's fresh chunk for every read is garbage the collector of a
+  // busy worker leaves for long (the renderer grew past 1 GiB reading 1 GiB).
+  async nextChunk() {
+    if (!this.reader.byob) {
+      const {value, done} = await this.reader.read();
+      return done ? null : value;
+    }
+    let view = new Uint8Array(this.pool.pop() ?? new ArrayBuffer(kChunkBytes));
+    let filled = 0;
+    while (filled < view.byteLength) {
+      const {value, done} = await this.reader.read(view.subarray(filled));
+      if (!value) break;
+      view = new Uint8Array(value.buffer);
+      filled += value.byteLength;
+      if (done) break;
+    }
+    if (!filled) return null;
+    return view.subarray(0, filled);
   }
 
   // A stream fails with a bare TypeError whatever befell the file; a read of the same place
@@ -148,7 +171,8 @@ class InputStream {
       copied += n;
       this.offset += n;
       if (this.offset === chunk.byteLength) {
-        this.chunks.shift();  // spent: the collector may have it
+        this.chunks.shift();
+        if (this.reader.byob) this.pool.push(chunk.buffer);
         this.offset = 0;
       }
     }
@@ -664,12 +688,26 @@ async function writeZip(files, tempName) {
   }
 }
 
+// A file's stream as a byte reader where the browser gives one (reader.byob), else as chunks.
+function byteReader(file) {
+  const stream = file.stream();
+  try {
+    return Object.assign(stream.getReader({mode: 'byob'}), {byob: true});
+  } catch {
+    return Object.assign(stream.getReader(), {byob: false});
+  }
+}
+
+// The browser's floor: the file read through its stream as the engine's inputs are, into a
+// buffer used again, the bytes dropped.
 async function measureReadFloor({file}) {
   const start = performance.now();
-  const reader = file.stream().getReader();
+  const reader = byteReader(file);
+  let buffer = new ArrayBuffer(kChunkBytes);
   for (;;) {
-    const {done} = await reader.read();
+    const {value, done} = await (reader.byob ? reader.read(new Uint8Array(buffer)) : reader.read());
     if (done) break;
+    if (reader.byob) buffer = value.buffer;
   }
   return performance.now() - start;
 }
