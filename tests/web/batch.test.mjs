@@ -62,9 +62,11 @@ describe('without an output folder', () => {
     const ended = Date.now();
     const summary = await answerMessageBox(page);
     assert.deepEqual(summary, {text: '3 converted, 0 failed', stop: false});
-    assert.match(zip.name, /\.zip$/);
+    assert.equal(zip.name, 'converted.zip');
     const entries = readZip(zip.bytes);
     const native = nativeOutputs([cd], {rate: '22'});
+    // In order, and once each: an object of the entries would hide a name written twice.
+    assert.deepEqual(entries.map((e) => e.name), Object.keys(native.files).sort());
     assert.deepEqual(Object.fromEntries(entries.map((e) => [e.name, e.bytes])), native.files);
     // Each entry dated when its conversion finished (the zip's time has 2-second steps).
     for (const e of entries) {
@@ -72,6 +74,14 @@ describe('without an output folder', () => {
           `${e.name}: ${e.modified.toISOString()}`);
     }
   });
+
+  test('a folder whose only files lie in a subfolder of its own name has none of its own',
+      async () => {
+        fixtures.write('same/same/001.PCM', Buffer.from('0080007f00ff', 'hex'));
+        await pickFolder(page, join(fixtures.path, 'same'));
+        const summary = await answerMessageBox(page);
+        assert.deepEqual(summary, {text: '0 converted, 1 failed\n\nsame: no .pcm files.', stop: true});
+      });
 });
 
 describe('into a chosen folder', () => {

@@ -412,14 +412,6 @@ function fileNode(file) {
   return {type: 'file', file, identity: {volume: kInputVolume, index: ++inputCount}};
 }
 
-// A folder's files as <input webkitdirectory> names them (with the folder's own name first) or
-// relative to the folder: the folder's name is taken off where every file begins with it.
-function relativeParts(folder, files) {
-  const all = files.map((f) => partsOf(f.relativePath ?? f.file.name));
-  const prefixed = all.length && all.every((parts) => parts.length > 1 && parts[0] === folder);
-  return prefixed ? all.map((parts) => parts.slice(1)) : all;
-}
-
 // Mounts the items at /in/<k>/ and answers their engine paths. Inputs given with handles that
 // are one entry get one identity.
 async function mount(items) {
@@ -432,7 +424,7 @@ async function mount(items) {
     if (item.folder !== undefined) {
       const folder = folderIn(base, item.folder);
       const files = item.files ?? [];
-      relativeParts(item.folder, files).forEach((parts, i) => {
+      files.map((f) => partsOf(f.relativePath)).forEach((parts, i) => {
         if (!parts.length) return;
         let at = folder;
         for (const part of parts.slice(0, -1)) at = folderIn(at, part);
