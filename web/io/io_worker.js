@@ -625,19 +625,12 @@ async function answerWaitedOn(request) {
     answer(result);
 }
 
-// The files of the last download offered. A File from the private file system reads nothing
-// once its entry is removed, and the browser copies a download at its own pace: they stay until
-// the next one is offered (or, should the page go, until the next page's start).
-let offeredTemps = [];
-
 // The run's downloads offered as one: the only output as itself, several as one zip in the
 // order they were converted.
 async function finishRun({zipName}) {
   const done = downloads;
   downloads = [];
   if (!done.length) return null;
-  for (const name of offeredTemps) await removeTemp(name);
-  offeredTemps = [];
   const files = [];
   for (const d of done) {
     const file = await (await session.getFileHandle(d.tempName)).getFile();
@@ -659,11 +652,11 @@ async function finishRun({zipName}) {
     const zip = await (await session.getFileHandle(zipTemp)).getFile();
     offered = new File([zip], zipName, {lastModified: Date.now()});
   }
+  // What is offered stays in this page's folder as long as the page lives: a File from the
+  // private file system reads nothing once its entry is removed, and the browser copies a
+  // download at its own pace, however many runs come after. The next page's start removes it.
   if (zipTemp) {
     for (const d of done) await removeTemp(d.tempName);
-    offeredTemps = [zipTemp];
-  } else {
-    offeredTemps = [done[0].tempName];
   }
   return {name: offered.name, blob: offered};
 }
