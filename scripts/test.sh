@@ -22,7 +22,7 @@ ctest --test-dir build-release --output-on-failure -j2
 step "the browser edition in Chromium"
 # After the native build: every output of the page is compared with its pcm2wav's.
 bash scripts/build-web.sh
-node --test --test-reporter=spec tests/web/
+node --test tests/web/
 
 step "the Debian package"
 # From the tree just built: packing it builds nothing again.

@@ -1,7 +1,7 @@
-// What the WebAssembly module gives the page (WEB_CONTRACT.md, "pcm_web.cpp"): the program's
-// rules that the page shows or applies, pure and safe on the page's own thread, and the work in
-// the conversion worker, over the file host of platform/file_web.cpp: the main window's flow
-// (ui::MainFlow) step by step, and pbConvertClick's one conversion. No C++ exception crosses
+// What the WebAssembly module gives the page and its workers, under the names they call: the
+// program's rules that the page shows or applies, pure and safe on the page's own thread, and the
+// work in the conversion worker, over the file host of platform/file_web.cpp: the main window's
+// flow (ui::MainFlow) step by step, and pbConvertClick's one conversion. No C++ exception crosses
 // into JavaScript: every failure comes back as the message the desktop editions report.
 
 #include <emscripten/bind.h>

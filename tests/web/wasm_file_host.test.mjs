@@ -1,5 +1,5 @@
-// The browser's file backend (platform/file_web.cpp) over a file host in node: the host of the
-// contract (globalThis.pcmHost) on a real temporary folder, writing each output to a swap file
+// The browser's file backend (platform/file_web.cpp) over a file host in node: the host that
+// the conversion worker installs (globalThis.pcmHost), on a real temporary folder, writing each output to a swap file
 // beside it that takes the name at the commit, as a browser's writable does. What a page test
 // cannot single out: an earlier output whole after a failed write, a kept output's refusal, the
 // engine's message for an input that vanished, and the folders the engine's shared code asks
@@ -25,8 +25,8 @@ async function loadModule(file, exportName) {
 const codeOf = {ENOENT: 2, ENOTDIR: 3, EACCES: 5, EPERM: 5, ENOSPC: 112, EEXIST: 80};
 const failed = (e) => -(codeOf[e.code] ?? 31);
 
-// The contract's pcmHost over real folders: /in/<k>/... in dirs.in, /out/ in dirs.out, and the
-// downloads (/NAME) in dirs.downloads.
+// The conversion worker's pcmHost, here over real folders: /in/<k>/... in dirs.in, /out/ in
+// dirs.out, and the downloads (/NAME) in dirs.downloads.
 class FolderHost {
   constructor(dirs) {
     this.dirs = dirs;

@@ -1,7 +1,7 @@
 /**
  * The C++ file backend's door to the page's files (platform/file_web.cpp): each function passes
  * heap pointers, lengths and UTF-8 strings to the synchronous object globalThis.pcmHost that the
- * conversion worker installs (WEB_CONTRACT.md, "The file host"), and turns its answers into ints
+ * conversion worker installs (web/io/convert_worker.js), and turns its answers into ints
  * and structs. A negative int is -code, a Windows file-system code. pcmHost never throws; should
  * it fail anyway, the call answers an I/O error rather than let a JavaScript exception unwind
  * through the engine's frames, and closeInput and discard stay quiet.
