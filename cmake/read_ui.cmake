@@ -12,6 +12,8 @@
 #   PREFIX_<widget>.<key>         one value: a property's name, and for a compound value the
 #                                 part's too: text, enabled, geometry.x, font.bold, screenPos.y
 #   PREFIX_TAB_STOPS              the <tabstops>, in order
+#   PREFIX_TAB_ORDER              every control in the order its window takes them in: the tab
+#                                 stops, then the controls that take no focus, in file order
 #   PREFIX_CONNECTIONS            1 .. the number of <connections>, to loop over
 #   PREFIX_CONNECTION<n>_SENDER, _SIGNAL, _RECEIVER, _SLOT   as written: clicked(), pbConvertClick()
 #
@@ -278,6 +280,19 @@ function(read_ui prefix file)
     set(${prefix}_${name}_BASE "${base}")
     list(APPEND vars ${prefix}_${name}_BASE)
   endforeach()
+
+  foreach(stop IN LISTS ${prefix}_TAB_STOPS)
+    if(NOT stop IN_LIST ${prefix}_CONTROLS)
+      _read_ui_fail("${file}" "tab stop ${stop} names no control")
+    endif()
+  endforeach()
+  set(${prefix}_TAB_ORDER ${${prefix}_TAB_STOPS})
+  foreach(name IN LISTS ${prefix}_CONTROLS)
+    if(NOT name IN_LIST ${prefix}_TAB_STOPS)
+      list(APPEND ${prefix}_TAB_ORDER "${name}")
+    endif()
+  endforeach()
+  list(APPEND vars ${prefix}_TAB_ORDER)
 
   foreach(var IN LISTS vars)
     set(${var} "${${var}}" PARENT_SCOPE)

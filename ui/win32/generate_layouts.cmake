@@ -56,19 +56,8 @@ function(emit_form out form_file)
     fail("${form_file}" "no controls")
   endif()
 
-  # The native tab order is the order the controls are made in: the layout's tab stops first,
-  # then the controls that take no focus.
-  foreach(stop IN LISTS ui_TAB_STOPS)
-    if(NOT stop IN_LIST ui_CONTROLS)
-      fail("${form_file}" "tab stop ${stop} names no control")
-    endif()
-  endforeach()
-  set(ordered ${ui_TAB_STOPS})
-  foreach(name IN LISTS ui_CONTROLS)
-    if(NOT name IN_LIST ui_TAB_STOPS)
-      list(APPEND ordered "${name}")
-    endif()
-  endforeach()
+  # The native tab order is the order the controls are made in.
+  set(ordered ${ui_TAB_ORDER})
 
   set(ids "")
   set(rows "")

@@ -144,18 +144,8 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
     message(FATAL_ERROR "${ui_file}: the window is not a QDialog")
   endif()
   set(w "ui_${window}.")
-  foreach(stop IN LISTS ui_TAB_STOPS)
-    if(NOT stop IN_LIST ui_CONTROLS)
-      message(FATAL_ERROR "${ui_file}: tab stop ${stop} names no control")
-    endif()
-  endforeach()
-  # The tab order is the order of the elements: the layout's tab stops, then the rest.
-  set(ordered ${ui_TAB_STOPS})
-  foreach(name IN LISTS ui_CONTROLS)
-    if(NOT name IN_LIST ui_TAB_STOPS)
-      list(APPEND ordered "${name}")
-    endif()
-  endforeach()
+  # The tab order is the order of the elements.
+  set(ordered ${ui_TAB_ORDER})
 
   set(css "")
   set(client_css "")

@@ -41,6 +41,7 @@ expect(ui_df_Fancy_CLASS "TFancyEdit")
 expect(ui_df_Fancy_BASE "QLineEdit")
 expect(ui_box_BASE "QWidget")
 expect(ui_TAB_STOPS "pb_Inner;df_Fancy")
+expect(ui_TAB_ORDER "pb_Inner;df_Fancy;lbl_Empty;box")
 expect(ui_CONNECTIONS "1;2")
 expect(ui_CONNECTION1_SENDER "pb_Inner")
 expect(ui_CONNECTION1_SIGNAL "clicked()")
@@ -58,6 +59,7 @@ set(cases
   "twice|${top}<widget class=\"QLabel\" name=\"a\"/><widget class=\"QLabel\" name=\"a\"/></widget></ui>|two widgets named a"
   "loop|${top}<widget class=\"TA\" name=\"a\"/></widget><customwidgets><customwidget><class>TA</class><extends>TB</extends></customwidget><customwidget><class>TB</class><extends>TA</extends></customwidget></customwidgets></ui>|extend each other"
   "empty|<ui version=\"4.0\"></ui>|no widget"
+  "tabstop|${top}<widget class=\"QLabel\" name=\"a\"/></widget><tabstops><tabstop>b</tabstop></tabstops></ui>|tab stop b names no control"
 )
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${WORK}/read.cmake" "include(\"${READER}\")\nread_ui(ui \"\${FILE}\")\n")
