@@ -6,34 +6,20 @@
 // Then the renderer's peak memory while it converts WORK/64m.pcm, 1g.pcm and 3g.pcm, and the
 // time from navigation start until the engine answers. Prints one line per figure, then the
 // targets with PASS or MISS.
-import {spawn, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import {mkdirSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {join} from 'node:path';
-import {createInterface} from 'node:readline';
-import {fileURLToPath} from 'node:url';
 
 import {chromium} from '../web/node_modules/playwright-core/index.mjs';
+// The same site, server and browser as the tests drive.
+import {chromiumArgs, serve} from '../tests/web/harness.mjs';
 
 const [site, work, convertOnce, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText);
-const here = fileURLToPath(new URL('.', import.meta.url));
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const mib = (bytes) => bytes / (1 << 20);
 
-// The site on a free port, through the server the project ships.
-async function serve() {
-  const server = spawn(process.execPath, [join(here, '..', 'web', 'serve.mjs'), site, '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const url = await new Promise((resolve) => {
-    createInterface({input: server.stdout}).on('line', (line) => {
-      const m = /^serving (\S+)$/.exec(line);
-      if (m) resolve(m[1]);
-    });
-  });
-  return {url, stop: () => server.kill()};
-}
 
 // The resident memory of the browser's page renderers (the page and its workers live there),
 // summed from /proc: the processes under the browser that runs on this profile.
@@ -92,15 +78,7 @@ const profile = join(work, 'profile');
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: '/usr/lib/chromium/chromium',
   headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
+  args: chromiumArgs,
 });
 // A bare page of the site's origin, with the site's headers, that holds the engine alone and a
 // file input: what is measured is the engine, not the window around it.
@@ -215,8 +193,11 @@ try {
       ['64 MiB', '1 GiB', '3 GiB'].map((k) => `${fmt(mib(peaks[k]), 0)} MiB at ${k}`).join(', ') +
       ` (${fmt(mib(atRest), 0)} MiB with the engine up before any conversion,` +
       ` ${fmt(mib(floorPeak), 0)} MiB at most while the floor reads 1 GiB)`);
-  console.log(`engine answering after ${fmt(ready[0], 0)} ms on the first visit, ` +
-      `${fmt(median(ready.slice(1)), 0)} ms later (median of ${ready.length - 1}), ` +
+  // One round has no later visit to take the median of.
+  const later = ready.length > 1 ?
+      `${fmt(median(ready.slice(1)), 0)} ms later (median of ${ready.length - 1}), ` :
+      '';
+  console.log(`engine answering after ${fmt(ready[0], 0)} ms on the first visit, ${later}` +
       'from navigation start');
   const verdict = (ok) => (ok ? 'PASS' : 'MISS');
   console.log(`targets: convert / floor at most 1.5 ${verdict(ratio <= 1.5)}; ` +
