@@ -149,7 +149,9 @@ class FuseStick {
       case StickFormat::kFat:
         // No volume label: it would show as an entry of the root folder.
         if (stick_detail::Run({"mkfs.vfat", image}, log) != 0) Fail("mkfs.vfat failed");
-        status = stick_detail::Run({"fusefat", "-o", "rw+", image, mnt}, log);
+        // hard_remove: a file removed while open goes at once, as on the kernel's FAT, rather
+        // than lingering as a ".fuse_hidden" file until FUSE's late close reaches the driver.
+        status = stick_detail::Run({"fusefat", "-o", "rw+,hard_remove", image, mnt}, log);
         break;
       case StickFormat::kExfat:
         // exfat-fuse wants a block device.
