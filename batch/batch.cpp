@@ -115,14 +115,15 @@ class FoldedNames {
 
 // Why this run must not write input's output, or an empty text when it may.
 std::string RunConflict(const std::string& output, const IdentitySet& inputs,
-                        const Written& written, const FoldedNames& folded) {
+                        const Written& written, const FoldedNames& folded,
+                        const BatchReport& report) {
   const auto id = IdentityOf(output);
   if ((id && inputs.count(*id)) || folded.IsInput(output)) {
-    return InOutErrorMessage(FileErrorCode::kSharingViolation) + " (" + output +
+    return InOutErrorMessage(FileErrorCode::kSharingViolation) + " (" + report.ShownPath(output) +
            " is also an input of this run)";
   }
   if (written.Has(output, id) || folded.IsWritten(output)) {
-    return output + " was already written by this run; not overwritten";
+    return report.ShownPath(output) + " was already written by this run; not overwritten";
   }
   return {};
 }
@@ -183,7 +184,7 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
     // What is wrong with the input itself comes first: a missing file is not a collision.
     RequireExistingFile(input);
     if (const std::string conflict =
-            RunConflict(output, state_->inputIds, state_->written, state_->folded);
+            RunConflict(output, state_->inputIds, state_->written, state_->folded, report);
         !conflict.empty()) {
       report.Failed(input, conflict);
       ++totals.Failed;

@@ -46,6 +46,9 @@ class BatchReport {
   // Asked before each input: a run stops between files only, so no output is ever left
   // half-written, and the input shown as being converted is finished first.
   virtual bool StopRequested() { return false; }
+  // A path as the user knows it, for the paths that messages name; the page's engine sees its
+  // files under a tree of its own.
+  virtual std::string ShownPath(const std::string& path) const { return path; }
 };
 
 // The files that the arguments name: a folder stands for its files whose names end in ".pcm",

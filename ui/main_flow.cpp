@@ -19,10 +19,12 @@ class MainFlow::Report : public batch::BatchReport {
     flow_.state_ = {done, total, input, false};
   }
   void Failed(const std::string& path, const std::string& message) override {
-    flow_.failures_.push_back(
-        batch::FailureLine(flow_.shown_ ? flow_.shown_(path) : path, message));
+    flow_.failures_.push_back(batch::FailureLine(ShownPath(path), message));
   }
   bool StopRequested() override { return flow_.stopRequested_; }
+  std::string ShownPath(const std::string& path) const override {
+    return flow_.shown_ ? flow_.shown_(path) : path;
+  }
 
  private:
   MainFlow& flow_;

@@ -224,6 +224,22 @@ TEST(MainFlow, AFolderAnsweredLaterRunsTheBatchToItsSummary) {
   EXPECT_FALSE(page.summary->failed);
 }
 
+// A path inside a failure's message is shown as the front-end shows names too, not as the
+// engine sees it: a page's engine sees its files under a tree of its own.
+TEST(MainFlow, APathThatAFailureNamesInItsMessageIsShownAsTheFrontEndShowsIt) {
+  const TempDir cd, out;
+  WriteInputs(cd, {"d.PCM;1", "d.PCM;2"});
+  ui::MainFlow flow(SteppingClock(), [](const std::string& path) { return "<" + path + ">"; });
+  PageFront page(flow);
+  page.fields.Output = FolderOf(out);
+  page.Open({Utf8FromPath(cd.path())});
+  page.AnswerToTheEnd();
+  ASSERT_TRUE(page.summary);
+  EXPECT_EQ(page.summary->text, "1 converted, 1 failed\n\n<" + FolderOf(cd) + "d.PCM;2>: <" +
+                                    FolderOf(out) +
+                                    "d.wav> was already written by this run; not overwritten.");
+}
+
 // Asked while the second input is shown: that one is finished, the rest are not started.
 TEST(MainFlow, AStopBetweenFilesLeavesTheRestNotConverted) {
   const TempDir cd, out;
