@@ -56,6 +56,8 @@ describe('the main window', () => {
       }
     }
     assert.equal(await page.locator('#frm_Main #df_frequency').getAttribute('maxlength'), '2');
+    // The file picker offers the filter's files.
+    assert.equal(await page.locator('#pickInput').getAttribute('accept'), '.pcm');
   });
 
   test('Enter with Convert disabled does nothing; with an input it converts', async () => {
@@ -101,6 +103,9 @@ describe('the main window', () => {
     {why: 'a dollar', start: '', keys: ['Shift+Digit4'], after: ''},
     {why: 'a non-ASCII digit', start: '', text: '\u0663', after: ''},
     {why: 'Delete in the middle', start: '16', caret: 1, keys: ['Delete'], after: '1'},
+    // Only typed characters are checked; the length limit holds for a paste too.
+    {why: 'pasted text, not checked', start: '', paste: 'a5', after: 'a5'},
+    {why: 'pasted text, cut at the limit', start: '', paste: 'x-9', after: 'x-'},
   ];
   for (const c of keyCases) {
     test(`the frequency field: ${c.why}`, async () => {
@@ -112,6 +117,12 @@ describe('the main window', () => {
       }
       for (const key of c.keys ?? []) await page.keyboard.press(key);
       if (c.text) await page.keyboard.type(c.text);
+      if (c.paste) {
+        // A paste as the user makes one: the text on the clipboard, then Ctrl+V.
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        await page.evaluate((text) => navigator.clipboard.writeText(text), c.paste);
+        await page.keyboard.press('Control+V');
+      }
       assert.equal(await field.inputValue(), c.after);
     });
   }

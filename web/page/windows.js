@@ -48,8 +48,9 @@ export function bindLayout(form, handlers) {
 }
 
 /**
- * Typed, pasted and dropped characters reach field only where passes(codePoint) says so;
- * Backspace is character 8, as the desktop's key press handlers see it.
+ * Typed characters reach field only where passes(codePoint) says so; Backspace is character 8,
+ * as the desktop's key press handlers see it. Pasted and dropped text is not checked, as on the
+ * desktop, where only a key press goes through the handler; the field's length limit still holds.
  * @param {!HTMLInputElement} field
  * @param {function(number): boolean} passes
  */
@@ -69,10 +70,11 @@ function filterTyping(field, passes) {
     const kept = [...field.value].filter((c) => passes(c.codePointAt(0))).join('');
     if (kept !== field.value) field.value = kept;
   });
+  // A keyboard that sends no key (a phone's, "Unidentified") still types: its text is checked
+  // as it comes.
   field.addEventListener('beforeinput', (event) => {
-    if (!event.inputType.startsWith('insert') || !event.cancelable) return;
-    const text = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
-    for (const character of text) {
+    if (event.inputType !== 'insertText' || !event.cancelable) return;
+    for (const character of event.data ?? '') {
       if (!passes(character.codePointAt(0))) {
         event.preventDefault();
         return;
