@@ -1,7 +1,10 @@
 #include "page_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
+
+#include "ui/window_texts.h"
 
 namespace pcm::web {
 
@@ -39,6 +42,13 @@ std::string ShownPath(const std::string& path) {
 
 std::string ZipDownloadName() {
   return "converted.zip";
+}
+
+std::string PcmPickerExtension() {
+  // The filter's pattern without its "*": "*.PCM" offers ".pcm".
+  std::string extension = std::string(ui::kPcmFilterPattern).substr(1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
 }
 
 }  // namespace pcm::web

@@ -13,4 +13,8 @@ std::string ShownPath(const std::string& path);
 // The one download of a run's several outputs.
 std::string ZipDownloadName();
 
+// The extension the browser's file picker offers for dlg_file's filter (".pcm"): a browser's
+// picker takes extensions, not patterns, and matches them in any case.
+std::string PcmPickerExtension();
+
 }  // namespace pcm::web

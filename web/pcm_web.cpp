@@ -175,8 +175,8 @@ std::string FileDialogTitle() {
 std::string PcmFilterName() {
   return ui::kPcmFilterName;
 }
-std::string PcmFilterPattern() {
-  return ui::kPcmFilterPattern;
+std::string PcmPickerExtensionJs() {
+  return PcmPickerExtension();
 }
 std::string OutputFolderChooserTitle() {
   return ui::kOutputFolderChooserTitle;
@@ -215,7 +215,7 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("applicationTitle", &ApplicationTitle);
   em::function("fileDialogTitle", &FileDialogTitle);
   em::function("pcmFilterName", &PcmFilterName);
-  em::function("pcmFilterPattern", &PcmFilterPattern);
+  em::function("pcmPickerExtension", &PcmPickerExtensionJs);
   em::function("outputFolderChooserTitle", &OutputFolderChooserTitle);
   em::function("unknownError", &UnknownError);
   em::function("frequencyKeyPasses", &FrequencyKeyPassesJs);

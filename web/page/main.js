@@ -107,7 +107,7 @@ async function btnInputClick() {
       excludeAcceptAllOption: true,
       types: [{
         description: engine.rules.pcmFilterName(),
-        accept: {'application/octet-stream': ['.pcm']},
+        accept: {'application/octet-stream': [engine.rules.pcmPickerExtension()]},
       }],
     });
   } catch (error) {
@@ -424,6 +424,7 @@ async function start() {
     return;
   }
   engine.onDownload = offerDownload;
+  pickInput.accept = engine.rules.pcmPickerExtension();
   setPageBusy(false);
 }
 
