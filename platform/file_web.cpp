@@ -49,7 +49,6 @@ int pcm_host_write(int fd, const std::uint8_t* data, std::size_t count);
 int pcm_host_commit(int fd, int keep);
 void pcm_host_discard(int fd);
 int pcm_host_identity(const char* path, double* volume, double* index);
-int pcm_host_folds_case(const char* folder);
 int pcm_host_check_folder(const char* folder);
 }
 
@@ -142,13 +141,21 @@ void RemoveTempQuietly(const std::string& path) noexcept {
 }
 
 std::optional<bool> OwnFileAnswersTo(const std::string& path, const std::string& other) {
-  // Never needed, as the host tells outright; and no file can be made and removed here.
+  // No file is made only to ask with here: a chosen folder whose own names tell nothing is
+  // taken to fold, as a wrong yes only refuses names alike but for case.
   (void)path, (void)other;
   return std::nullopt;
 }
 
 std::optional<bool> FoldsCaseAsTold(const std::string& folder) {
-  return pcm_host_folds_case(HostPath(folder).c_str()) != 0;
+  const std::string path = HostPath(folder) + "/";
+  // The inputs' names are as the browser gave them, each kept apart from the others.
+  if (path.rfind("/in/", 0) == 0) return false;
+  // The chosen folder answers by its own names, as a native one does.
+  if (path.rfind("/out/", 0) == 0) return std::nullopt;
+  // The downloads: a zip of them may be unpacked where case folds, so they are told apart as
+  // there.
+  return true;
 }
 
 }  // namespace backend

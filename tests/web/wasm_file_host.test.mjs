@@ -144,9 +144,6 @@ class FolderHost {
     const st = fs.statSync(this.real(p), {throwIfNoEntry: false});
     return st ? {volume: st.dev, index: st.ino} : null;
   }
-  foldsCase() {
-    return false;
-  }
   checkFolder(folder) {
     const st = this.stat(folder);
     return st.type === 'dir' ? 0 : st.error ? -st.error : -3;

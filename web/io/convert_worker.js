@@ -364,14 +364,6 @@ const host = {
     }
   },
 
-  foldsCase(folder) {
-    const place = placeOf(partsOf(folder));
-    if (place === 'out') return waitOnJson({op: 'foldsCase', path: folder}) !== false;
-    // The inputs' names are as the browser gave them. A zip of downloads may be unpacked where
-    // case folds: its names are told apart as there.
-    return place !== 'in';
-  },
-
   checkFolder(folder) {
     const parts = partsOf(folder);
     switch (placeOf(parts)) {

@@ -123,14 +123,6 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // int pcm_host_folds_case(const char* folder): 1 or 0; 1 where the host cannot tell, as a
-  // wrong yes only fails names alike but for case.
-  pcm_host_folds_case__deps: ['$pcmHostCall'],
-  pcm_host_folds_case: function(folder) {
-    var r = pcmHostCall('foldsCase', [UTF8ToString(folder)]);
-    return r === false ? 0 : 1;
-  },
-
   // int pcm_host_check_folder(const char* folder): 0, or -code.
   pcm_host_check_folder__deps: ['$pcmHostCall', '$pcmHostInt'],
   pcm_host_check_folder: function(folder) {

@@ -451,33 +451,6 @@ async function list({path}) {
   return names;
 }
 
-function otherCase(name) {
-  return [...name].map((c) => c === c.toUpperCase() ? c.toLowerCase() : c.toUpperCase()).join('');
-}
-
-// Whether the folder finds a listed name by another spelling; where no name tells, yes, as
-// natively: a wrong yes fails names alike but for case, a wrong no lets one output replace
-// another.
-async function foldsCase({path}) {
-  const entry = await entryBelowOut(path.split('/').filter((s) => s).slice(1));
-  if (entry.kind !== 'directory') return true;
-  const names = new Set();
-  for await (const name of entry.handle.keys()) names.add(name);
-  for (const name of names) {
-    const other = otherCase(name);
-    if (other === name) continue;
-    if (names.has(other)) return false;
-    try {
-      await entry.handle.getFileHandle(other);
-      return true;
-    } catch (error) {
-      if (error?.name === 'TypeMismatchError') return true;
-      if (error?.name === 'NotFoundError') return false;
-    }
-  }
-  return true;
-}
-
 async function checkFolder() {
   if (!outputFolder) return -3;
   const state = await outputFolder.queryPermission?.({mode: 'readwrite'}) ?? 'granted';
@@ -593,7 +566,6 @@ const kWaitedOn = {
     const entry = await entryBelowOut(path.split('/').filter((s) => s).slice(1));
     return {json: entry.kind === 'file' ? await identityOfOutput(entry.handle, entry.name) : null};
   },
-  foldsCase: async (request) => ({json: await foldsCase(request)}),
 };
 
 const kFallback = {
