@@ -11,7 +11,6 @@ const kResult = 1;  // a count, 0 or -code
 const kLength = 2;  // bytes of JSON answer in the data area, or -1
 
 const kReadAhead = 8 << 20;    // bytes kept read ahead of the engine per open input
-const kChunkBytes = 1 << 20;   // a buffer of the read-ahead
 const kWriteBehind = 4 << 20;  // bytes gathered before a write into a picked folder
 const kWriteQueue = 32 << 20;  // bytes in flight to a picked folder before the engine waits
 
@@ -72,12 +71,35 @@ function answer(result, json) {
   Atomics.notify(control, kState);
 }
 
+// A spent chunk's memory, given back at once: transferred to a port that is closed, which
+// frees it. Left to the collector, a worker that reads without pause holds hundreds of MiB of
+// spent chunks (the renderer grew by 600 MiB reading 1 GiB).
+const spentChunks = (() => {
+  const channel = new MessageChannel();
+  channel.port2.close();
+  return channel.port1;
+})();
+
+function release(chunk) {
+  // Only a chunk that is its whole buffer: a view of part of one may share it with another.
+  if (chunk.byteOffset !== 0 || chunk.byteLength !== chunk.buffer.byteLength) return;
+  try {
+    spentChunks.postMessage(null, [chunk.buffer]);
+  } catch {
+    // Not one that can be given away: the collector's.
+  }
+}
+
 // One input read through File.stream(), the chunks kept until the engine takes them.
 class InputStream {
   constructor(file) {
     this.file = file;
     this.received = 0;
-    this.reader = byteReader(file);
+    // The stream's own chunks, each given back once spent. Not a byte reader's buffers used
+    // again: Chromium's byte readers of a File stop answering for good once a worker has read
+    // a GiB or two through them (a read that never settles, a stream begun anew no better),
+    // and the conversion would hang.
+    this.reader = file.stream().getReader();
     this.chunks = [];
     this.offset = 0;  // into chunks[0]
     this.queued = 0;
@@ -86,7 +108,6 @@ class InputStream {
     this.closed = false;
     this.wake = null;
     this.resume = null;
-    this.pool = [];  // spent buffers, to be filled again
     this.pump();
   }
 
@@ -97,11 +118,11 @@ class InputStream {
           await new Promise((resolve) => (this.resume = resolve));
           continue;
         }
-        const chunk = await this.nextChunk();
-        if (!chunk) break;
-        this.chunks.push(chunk);
-        this.queued += chunk.byteLength;
-        this.received += chunk.byteLength;
+        const {value, done} = await this.reader.read();
+        if (done) break;
+        this.chunks.push(value);
+        this.queued += value.byteLength;
+        this.received += value.byteLength;
         this.signal();
       }
     } catch (error) {
@@ -109,27 +130,6 @@ class InputStream {
     }
     this.done = true;
     this.signal();
-  }
-
-  // The next bytes of the file, or null at its end. A byte reader fills buffers of its own,
-  // used again once spent: a stream's fresh chunk for every read is garbage the collector of a
-  // busy worker leaves for long (the renderer grew past 1 GiB reading 1 GiB).
-  async nextChunk() {
-    if (!this.reader.byob) {
-      const {value, done} = await this.reader.read();
-      return done ? null : value;
-    }
-    let view = new Uint8Array(this.pool.pop() ?? new ArrayBuffer(kChunkBytes));
-    let filled = 0;
-    while (filled < view.byteLength) {
-      const {value, done} = await this.reader.read(view.subarray(filled));
-      if (!value) break;
-      view = new Uint8Array(value.buffer);
-      filled += value.byteLength;
-      if (done) break;
-    }
-    if (!filled) return null;
-    return view.subarray(0, filled);
   }
 
   // A stream fails with a bare TypeError whatever befell the file; a read of the same place
@@ -171,8 +171,7 @@ class InputStream {
       copied += n;
       this.offset += n;
       if (this.offset === chunk.byteLength) {
-        this.chunks.shift();
-        if (this.reader.byob) this.pool.push(chunk.buffer);
+        release(this.chunks.shift());
         this.offset = 0;
       }
     }
@@ -187,6 +186,7 @@ class InputStream {
 
   close() {
     this.closed = true;
+    for (const chunk of this.chunks) release(chunk);
     this.chunks = [];
     this.queued = 0;
     this.resume?.();
@@ -653,26 +653,15 @@ async function writeZip(files, tempName) {
   }
 }
 
-// A file's stream as a byte reader where the browser gives one (reader.byob), else as chunks.
-function byteReader(file) {
-  const stream = file.stream();
-  try {
-    return Object.assign(stream.getReader({mode: 'byob'}), {byob: true});
-  } catch {
-    return Object.assign(stream.getReader(), {byob: false});
-  }
-}
-
-// The browser's floor: the file read through its stream as the engine's inputs are, into a
-// buffer used again, the bytes dropped.
+// The browser's floor: the file read through its stream as the engine's inputs are, the bytes
+// dropped.
 async function measureReadFloor({file}) {
   const start = performance.now();
-  const reader = byteReader(file);
-  let buffer = new ArrayBuffer(kChunkBytes);
+  const reader = file.stream().getReader();
   for (;;) {
-    const {value, done} = await (reader.byob ? reader.read(new Uint8Array(buffer)) : reader.read());
+    const {value, done} = await reader.read();
     if (done) break;
-    if (reader.byob) buffer = value.buffer;
+    release(value);
   }
   return performance.now() - start;
 }
