@@ -96,10 +96,10 @@ class BatchProgressDialog : public ClassicDialog, private Ui::BatchProgressDialo
   }
 
   void Show(std::size_t done, std::size_t total, const QString& name) {
-    lblCount->setText(QString::fromStdString(pcm::batch::ProgressText(done, total)));
+    const QString count = QString::fromStdString(pcm::batch::ProgressText(done, total));
+    lblCount->setText(count);
     lblInput->setText(lblInput->fontMetrics().elidedText(name, Qt::ElideMiddle, lblInput->width()));
-    barProgress->setRange(0, static_cast<int>(total));
-    barProgress->setValue(static_cast<int>(done));
+    barProgress->SetCount(static_cast<int>(done), static_cast<int>(total), count);
   }
 
   bool Cancelled() const { return cancelled_; }

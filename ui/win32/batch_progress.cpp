@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "batch/batch_text.h"
 #include "layouts.h"
 #include "platform/wide.h"
@@ -83,12 +85,13 @@ ui::ProgressThrottle::Clock::time_point TBatchProgress::Now() {
 }
 
 void TBatchProgress::Show(const ui::ProgressState& state) {
-  ::SetWindowTextW(window_->Control(ids::lblCount),
-                   WideFromUtf8(batch::ProgressText(state.done, state.total)).c_str());
+  const std::wstring count = WideFromUtf8(batch::ProgressText(state.done, state.total));
+  ::SetWindowTextW(window_->Control(ids::lblCount), count.c_str());
   ::SetWindowTextW(window_->Control(ids::lblInput), WideFromUtf8(state.input).c_str());
   const HWND bar = window_->Control(ids::barProgress);
   ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(state.total));
   ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(state.done), 0);
+  window_->SetAccessibleValue(ids::barProgress, count);  // the line, not the bar's percentage
   if (CurrentObserver()) CurrentObserver()(current, state.done);
   if (state.last) {
     // At once, and without taking input the run no longer heeds.

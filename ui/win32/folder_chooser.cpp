@@ -1,8 +1,8 @@
 #include "folder_chooser.h"
 
-#include <memory>
 #include <vector>
 
+#include "com.h"
 #include "platform/in_out_error.h"
 #include "platform/wide.h"
 #include "ui/window_texts.h"
@@ -10,29 +10,6 @@
 namespace pcm::win32 {
 
 namespace {
-
-template <typename T>
-struct ComRelease {
-  void operator()(T* object) const { object->Release(); }
-};
-template <typename T>
-using ComPtr = std::unique_ptr<T, ComRelease<T>>;
-
-// The item dialog needs COM on this thread, in a single-threaded apartment; one already set up
-// (by us or anyone) is used as it is.
-class ComScope {
- public:
-  ComScope()
-      : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
 
 void Check(HRESULT result) {
   if (FAILED(result)) {

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <span>
 
-// A window's layout as the native front-end makes it: the controls in their tab order, every
+// A window's layout as the native front-end makes it: the controls in their tab order (each
+// label just before the control it names, which takes no tab stop from the order), every
 // length in pixels at the layouts' pixels per inch (ui/layout_metrics.h). The tables come from
 // the .ui files at build time, written with designated initializers: a field moved here breaks
 // the build instead of shifting values, and a new field needs its default.
@@ -36,6 +37,9 @@ struct ControlLayout {
   const char* glyph = "";  // the picture beside the text: "ok", "abort", "about", ...
   int modalResult = 0;     // a click ends a modal showing with it; 0 for none
   bool elideMiddle = false;
+  // What a screen reader is told beyond what the system finds itself; "" for nothing.
+  const char* accessibleName = "";
+  const char* accessibleDescription = "";
 };
 
 struct FormLayout {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "accessible_annotations.h"
 #include "busy_cursor.h"
 #include "glyphs.h"
 #include "platform/wide.h"
@@ -259,6 +260,9 @@ INT_PTR FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return TRUE;
+    case WM_DESTROY:
+      annotations_.reset();  // while the controls they belong to still exist
+      break;
     default:
       break;
   }
@@ -280,6 +284,7 @@ HFONT FormWindow::FontFor(int charHeight, bool bold) {
 }
 
 void FormWindow::MakeControls() {
+  annotations_ = std::make_unique<AccessibleAnnotations>();
   bool inRadioRun = false;
   for (const ControlLayout& c : layout_.controls) {
     const bool radio = c.kind == ControlKind::kRadio;
@@ -295,7 +300,15 @@ void FormWindow::MakeControls() {
         r.right - r.left, r.bottom - r.top, hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), ::GetModuleHandleW(nullptr), nullptr);
     Configure(control, c);
+    if (*c.accessibleName) annotations_->SetName(control, WideFromUtf8(c.accessibleName));
+    if (*c.accessibleDescription) {
+      annotations_->SetDescription(control, WideFromUtf8(c.accessibleDescription));
+    }
   }
+}
+
+bool FormWindow::SetAccessibleValue(int id, const std::wstring& value) {
+  return annotations_ && annotations_->SetValue(Control(id), value);
 }
 
 void FormWindow::Configure(HWND control, const ControlLayout& c) {

@@ -14,6 +14,8 @@
 
 namespace pcm::win32 {
 
+class AccessibleAnnotations;
+
 // The layout's font at a character height of height pixels; where the system has no such face,
 // a narrow stand-in of the same look when there is one.
 HFONT CreateLayoutFont(const std::wstring& face, int height, bool bold);
@@ -54,6 +56,9 @@ class FormWindow {
   HWND Control(int id) const { return ::GetDlgItem(hwnd_, id); }
   int Dpi() const { return dpi_; }
   const FormLayout& Layout() const { return layout_; }
+  // The value a screen reader reads of control id (a progress bar's "n of N"); false where the
+  // system's accessibility service did not take it.
+  bool SetAccessibleValue(int id, const std::wstring& value);
 
  protected:
   virtual void Created() {}
@@ -106,6 +111,8 @@ class FormWindow {
   };
   std::vector<Font> fonts_;
   std::vector<HIMAGELIST> glyphs_;
+  // The layout's names and descriptions of its controls, for as long as they exist.
+  std::unique_ptr<AccessibleAnnotations> annotations_;
 };
 
 }  // namespace pcm::win32

@@ -214,6 +214,7 @@ function BeginBatchProgress() {
   lblCount.textContent = '';
   lblInput.textContent = '';
   barProgress.removeAttribute('value');  // busy until the files are known
+  barProgress.removeAttribute('aria-valuetext');
   pbCancel.disabled = false;
   openModal(dlg_progress, frm_Main);
 }
@@ -228,6 +229,8 @@ function ShowBatchProgress(progress) {
   if (progress.total > 0) {
     barProgress.max = progress.total;
     barProgress.value = progress.done;
+    // Read out as the line above says it, not as a percentage.
+    barProgress.setAttribute('aria-valuetext', progress.countText);
   }
 }
 

@@ -3,6 +3,7 @@
 // a frame that resizes, captions that move, and the message box.
 
 const modals = [];  // the open modal windows, the one in front last
+let boxesMade = 0;  // for the ids that tie each message box to its caption and text
 let pageBusy = false;
 let focusBeforeBusy = null;
 
@@ -337,6 +338,12 @@ export function showMessageBox({icon, text, details}, owner) {
   const box = template.content.firstElementChild.cloneNode(true);
   box.querySelector('.msgbox-icon').classList.add(icon);
   box.querySelector('.msgbox-text').textContent = text;
+  // Named by its caption and described by its text, as a screen reader announces an alert.
+  const id = `msgbox${++boxesMade}`;
+  box.querySelector('.caption-text').id = `${id}-caption`;
+  box.querySelector('.msgbox-text').id = `${id}-text`;
+  box.setAttribute('aria-labelledby', `${id}-caption`);
+  box.setAttribute('aria-describedby', `${id}-text`);
   if (details) {
     const disclosure = box.querySelector('.msgbox-details');
     disclosure.hidden = false;

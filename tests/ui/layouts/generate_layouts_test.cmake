@@ -52,6 +52,31 @@ if(result EQUAL 0 OR at EQUAL -1)
   message(SEND_ERROR "a missing handler built, or failed for another reason:\n${error}")
 endif()
 
+# A label is made just before the control it names, where the system looks for an edit's name,
+# and the tab stops keep their order; the names and descriptions for screen readers are texts
+# like any other.
+file(MAKE_DIRECTORY "${WORK}/buddy")
+string(REPLACE "<property name=\"elideMiddle\" stdset=\"0\"><bool>true</bool></property>"
+       "<property name=\"buddy\"><cstring>df_Digits</cstring></property>" buddy "${good}")
+string(REPLACE "<property name=\"default\"><bool>true</bool></property>"
+       "<property name=\"accessibleName\"><string>say \"go\"; now</string></property><property name=\"accessibleDescription\"><string>a \\ b</string></property>"
+       buddy "${buddy}")
+file(WRITE "${WORK}/buddy/bindings.ui" "${buddy}")
+generate(result error "${WORK}/buddy/bindings.ui" "${WORK}/buddy/layouts.h")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the generator failed on a layout with a buddy:\n${error}")
+endif()
+file(READ "${WORK}/buddy/layouts.h" header)
+string(REGEX MATCH "pb_Go = 100,\n  lbl_Note = 101,\n  df_Digits = 102,\n  rb_One = 103,\n  bar_Done = 104,"
+       ids "${header}")
+if(ids STREQUAL "")
+  message(SEND_ERROR "the label is not made just before its buddy, or the tab stops moved:\n${header}")
+endif()
+string(FIND "${header}" ".accessibleName = \"say \\\"go\\\"; now\", .accessibleDescription = \"a \\\\ b\"" at)
+if(at EQUAL -1)
+  message(SEND_ERROR "the name and description are not in their fields as written:\n${header}")
+endif()
+
 # What the native windows cannot show: each a change to the good layout, and what the
 # generator says of it.
 set(cases
@@ -63,6 +88,8 @@ set(cases
   "class|class=\"QProgressBar\"|class=\"QSlider\"|no native control for QSlider"
   "geometry|<property name=\"geometry\"><rect><x>17</x><y>18</y><width>19</width><height>20</height></rect></property>||bar_Done has no geometry"
   "window|class=\"QDialog\"|class=\"QMainWindow\"|the window is not a QDialog"
+  "buddy|<property name=\"elideMiddle\" stdset=\"0\"><bool>true</bool></property>|<property name=\"buddy\"><cstring>df_Gone</cstring></property>|buddy df_Gone is no control it can name"
+  "buddy-of-a-button|<property name=\"default\"><bool>true</bool></property>|<property name=\"buddy\"><cstring>df_Digits</cstring></property>|pb_Go has a buddy but is no label"
 )
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")

@@ -85,6 +85,45 @@ foreach(part
   expect_in("the window's CSS" "${css}" "${part}")
 endforeach()
 
+# What a screen reader is told: a label is the <label> of its buddy, the label of a radio button
+# names the radio set as a group (which draws nothing), names and descriptions are texts like
+# any other, a live region says how it is read, and a window that opens over the main one is a
+# modal dialog.
+file(READ "${FIXTURES}/page.ui" good)
+set(spoken "${good}")
+string(REPLACE "<property name=\"charHeight\" stdset=\"0\"><number>15</number></property>"
+       "<property name=\"buddy\"><cstring>df_Digits</cstring></property>" spoken "${spoken}")
+string(REPLACE "<property name=\"default\"><bool>true</bool></property>"
+       "<property name=\"accessibleName\"><string>a \"b\" &lt;c&gt;</string></property>"
+       spoken "${spoken}")
+string(REPLACE "<property name=\"maxLength\"><number>2</number></property>"
+       "<property name=\"accessibleDescription\"><string>d &amp; e</string></property>"
+       spoken "${spoken}")
+string(REPLACE "<property name=\"maximum\"><number>0</number></property>"
+       "<property name=\"liveRegion\" stdset=\"0\"><string>polite</string></property>"
+       spoken "${spoken}")
+set(kind_label "<widget class=\"QLabel\" name=\"lbl_Kind\"><property name=\"geometry\"><rect><x>1</x><y>1</y><width>1</width><height>1</height></rect></property><property name=\"buddy\"><cstring>rb_One</cstring></property></widget>\n </widget>\n <customwidgets>")
+string(REPLACE " </widget>\n <customwidgets>" "${kind_label}" spoken "${spoken}")
+file(WRITE "${WORK}/spoken.ui" "${spoken}")
+window_markup(html css "${WORK}/spoken.ui" 120 "MS Sans Serif" "${stand_ins}" fixed "" "App" "" "")
+foreach(part
+    "role=\"dialog\" aria-labelledby=\"frm_Page-caption\" aria-modal=\"true\" hidden>"
+    "<label class=\"label\" id=\"lbl_Note\" for=\"df_Digits\">&lt;b&gt;R&amp;D&lt;/b&gt;"
+    "id=\"pb_Go\" disabled data-clicked=\"pb_GoClick\" accesskey=\"g\" aria-label=\"a &quot;b&quot; &lt;c&gt;\">"
+    "data-key-press=\"df_DigitsKeyPress\" aria-describedby=\"df_Digits-description\">"
+    "<span id=\"df_Digits-description\" hidden>d &amp; e</span>"
+    "<progress class=\"bar\" id=\"bar_Done\" aria-live=\"polite\"></progress>"
+    "<div class=\"radio-group\" role=\"radiogroup\" aria-labelledby=\"lbl_Kind\">\n<input type=\"radio\" class=\"radio\" name=\"frm_Page\" id=\"rb_One\""
+    "<span><u>O</u>ne</span></label>\n</div>\n"
+    "<div class=\"label\" id=\"lbl_Kind\"></div>")
+  expect_in("the spoken window's HTML" "${html}" "${part}")
+endforeach()
+# The group changes no place: its button's rule is the one of a button on the window.
+expect_in("the spoken window's CSS" "${css}" "#frm_Page #rb_One,\n#frm_Page #rb_One + .radio-text {")
+string(REGEX MATCHALL " id=\"[A-Za-z0-9_]+\"" ids "${html}")
+expect("the spoken window's order" "${ids}"
+       " id=\"frm_Page\"; id=\"df_Digits\"; id=\"pb_Go\"; id=\"lbl_Note\"; id=\"rb_One\"; id=\"Memo1\"; id=\"bar_Done\"; id=\"lbl_Kind\"")
+
 # A glyph: runs of a colour as rectangles, transparency as nothing.
 file(WRITE "${WORK}/probe.xpm" "/* XPM */\nstatic const char *probe_xpm[] = {\n\"3 2 2 1\",\n"
      "\"  c None\",\n\"r c #FF0000\",\n\"rr \",\n\" r \"\n};\n")
@@ -113,6 +152,9 @@ set(cases
   "tabstop|<tabstop>pb_Go</tabstop>|<tabstop>pb_Gone</tabstop>|tab stop pb_Gone names no control"
   "glyph|glyphs/list.xpm|glyphs/l\"&gtSEMICOLONist.xpm|is no picture's name"
   "window|class=\"QDialog\"|class=\"QMainWindow\"|the window is not a QDialog"
+  "buddy|<property name=\"charHeight\" stdset=\"0\"><number>15</number></property>|<property name=\"buddy\"><cstring>df_Gone</cstring></property>|buddy df_Gone is no control it can name"
+  "buddy-of-a-button|<property name=\"default\"><bool>true</bool></property>|<property name=\"buddy\"><cstring>df_Digits</cstring></property>|pb_Go has a buddy but is no label"
+  "group|</widget>\n <customwidgets>|<widget class=\"QRadioButton\" name=\"rb_Two\"><property name=\"geometry\"><rect><x>1</x><y>1</y><width>1</width><height>1</height></rect></property></widget><widget class=\"QLabel\" name=\"lbl_Kind\"><property name=\"geometry\"><rect><x>1</x><y>1</y><width>1</width><height>1</height></rect></property><property name=\"buddy\"><cstring>rb_One</cstring></property></widget></widget>\n <customwidgets>|they are not together in the tab order"
 )
 foreach(case IN LISTS cases)
   string(REPLACE "SEMICOLON" ";" case "${case}")

@@ -1,0 +1,117 @@
+#include <QAccessible>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <memory>
+
+#include "accessible_names.h"
+#include "ui/qt/application.h"
+#include "ui/qt/batch_progress.h"
+#include "ui/qt/frm_main.h"
+#include "ui/qt/info_windows.h"
+#include "ui_test_support.h"
+
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object) {
+  QAccessibleInterface* found = QAccessible::queryAccessibleInterface(object);
+  if (!found) qFatal("no accessible interface for %s", qPrintable(object->objectName()));
+  return found;
+}
+
+}  // namespace
+
+// What a screen reader is told of each window's controls, read through QAccessible as it reads
+// them: the table every edition's suite shares.
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    InitApplication();
+    main_ = std::make_unique<Tfrm_Main>(nullptr, 96);
+    about_ = std::make_unique<Tfrm_About>(main_.get(), 96);
+    list_ = std::make_unique<Tfrm_List>(main_.get(), 96);
+    progress_ = std::make_unique<BatchProgress>(main_.get());
+  }
+
+  void cleanupTestCase() {
+    progress_.reset();
+    list_.reset();
+    about_.reset();
+    main_.reset();
+  }
+
+  void init() { FailOnBrokenConnections(); }
+
+  void everyControlHasItsNameAndDescription_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    for (const auto& row : pcm::test::AccessibleNames()) {
+      QTest::addRow("%s.%s", row.window.c_str(), row.control.c_str())
+          << QString::fromStdString(row.window) << QString::fromStdString(row.control)
+          << QString::fromStdString(row.name) << QString::fromStdString(row.description);
+    }
+  }
+
+  void everyControlHasItsNameAndDescription() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QWidget* form = Window(window);
+    QVERIFY2(form, qPrintable(window));
+    auto* widget = form->findChild<QWidget*>(control);
+    QVERIFY2(widget, qPrintable(control));
+    QCOMPARE(Accessible(widget)->text(QAccessible::Name), name);
+    QCOMPARE(Accessible(widget)->text(QAccessible::Description), description);
+  }
+
+  // Qt has no group of its own for radio buttons that share a parent: the type's label is tied
+  // to the first of them, which a screen reader reads as labelled by it.
+  void theTypeChoiceIsLabelledBySaveAsType() {
+    auto* rb_RAW = main_->findChild<QWidget*>("rb_RAW");
+    QStringList labels;
+    for (const auto& [label, relation] : Accessible(rb_RAW)->relations(QAccessible::Label)) {
+      labels << label->text(QAccessible::Name);
+    }
+    QCOMPARE(labels, QStringList({"Save as Type:"}));
+  }
+
+  // The value read out is the "n of N" line the dialog shows, not a bare number; the level is
+  // there too for those that show one.
+  void theProgressBarReportsTheCountLine() {
+    QWidget* dialog = Window("BatchProgressDialog");
+    auto* bar = dialog->findChild<QProgressBar*>("barProgress");
+    QVERIFY(bar);
+    QAccessibleInterface* accessible = Accessible(bar);
+    QCOMPARE(accessible->role(), QAccessible::ProgressBar);
+    QVERIFY(accessible->valueInterface());
+    for (const auto& [done, total] : {std::pair{0, 3}, {2, 3}, {3, 3}}) {
+      progress_->Show({.done = std::size_t(done), .total = std::size_t(total), .input = "a.pcm"});
+      const QString shown = dialog->findChild<QLabel*>("lblCount")->text();
+      QVERIFY(!shown.isEmpty());
+      QCOMPARE(accessible->text(QAccessible::Value), shown);
+      QCOMPARE(accessible->valueInterface()->currentValue().toInt(), done);
+      QCOMPARE(accessible->valueInterface()->maximumValue().toInt(), total);
+    }
+  }
+
+ private:
+  QWidget* Window(const QString& name) {
+    if (name == main_->objectName()) return main_.get();
+    if (name == about_->objectName()) return about_.get();
+    if (name == list_->objectName()) return list_.get();
+    return main_->findChild<QWidget*>(name);  // the progress dialog, which the flow owns
+  }
+
+  std::unique_ptr<Tfrm_Main> main_;
+  std::unique_ptr<Tfrm_About> about_;
+  std::unique_ptr<Tfrm_List> list_;
+  std::unique_ptr<BatchProgress> progress_;
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"

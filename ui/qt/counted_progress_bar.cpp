@@ -1,0 +1,54 @@
+#include "counted_progress_bar.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// What a screen reader reads of the bar: the count line as its value, and the numbers behind
+// it for those that show a level.
+class CountedProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit CountedProgressBarAccessible(CountedProgressBar* bar)
+      : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Bar()->CountText();
+    return QAccessibleWidget::text(t);
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QVariant currentValue() const override { return Bar()->value(); }
+  void setCurrentValue(const QVariant&) override {}  // a bar is read, never set
+  QVariant maximumValue() const override { return Bar()->maximum(); }
+  QVariant minimumValue() const override { return Bar()->minimum(); }
+  QVariant minimumStepSize() const override { return 0; }
+
+ private:
+  CountedProgressBar* Bar() const { return static_cast<CountedProgressBar*>(widget()); }
+};
+
+QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("CountedProgressBar")) return nullptr;
+  return new CountedProgressBarAccessible(static_cast<CountedProgressBar*>(object));
+}
+
+}  // namespace
+
+CountedProgressBar::CountedProgressBar(QWidget* parent) : QProgressBar(parent) {
+  static const bool installed = (QAccessible::installFactory(MakeAccessible), true);
+  (void)installed;
+}
+
+void CountedProgressBar::SetCount(int done, int total, const QString& text) {
+  countText_ = text;
+  setRange(0, total);
+  setValue(done);
+  // The value read out is the text, which may change where the number does not.
+  QAccessibleValueChangeEvent event(this, text);
+  QAccessible::updateAccessibility(&event);
+}
