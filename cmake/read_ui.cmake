@@ -8,6 +8,8 @@
 #   PREFIX_<widget>_CLASS         its class as written (TKeyPressEdit)
 #   PREFIX_<widget>_BASE          the Qt class it is, custom widgets followed to what they extend
 #   PREFIX_<widget>_PARENT        the widget it lies in; empty for the window
+#   PREFIX_<widget>_LABEL         the label whose buddy it is, the one that names it; unset
+#                                 where none is
 #   PREFIX_<widget>_PROPERTIES    the keys of its property values, in the order of the file
 #   PREFIX_<widget>.<key>         one value: a property's name, and for a compound value the
 #                                 part's too: text, enabled, geometry.x, font.bold, screenPos.y
@@ -279,6 +281,28 @@ function(read_ui prefix file)
     endwhile()
     set(${prefix}_${name}_BASE "${base}")
     list(APPEND vars ${prefix}_${name}_BASE)
+  endforeach()
+
+  # A label names its buddy; no control has two, and the label itself takes no focus.
+  foreach(name IN LISTS ${prefix}_CONTROLS)
+    if(NOT DEFINED ${prefix}_${name}.buddy)
+      continue()
+    endif()
+    set(buddy "${${prefix}_${name}.buddy}")
+    if(NOT ${prefix}_${name}_BASE STREQUAL "QLabel")
+      _read_ui_fail("${file}" "${name} has a buddy but is no label")
+    endif()
+    if(name IN_LIST ${prefix}_TAB_STOPS)
+      _read_ui_fail("${file}" "${name} names ${buddy} but is a tab stop itself")
+    endif()
+    if(NOT buddy IN_LIST ${prefix}_CONTROLS OR ${prefix}_${buddy}_BASE STREQUAL "QLabel")
+      _read_ui_fail("${file}" "${name}'s buddy ${buddy} is no control it can name")
+    endif()
+    if(DEFINED ${prefix}_${buddy}_LABEL)
+      _read_ui_fail("${file}" "${buddy} is the buddy of both ${${prefix}_${buddy}_LABEL} and ${name}")
+    endif()
+    set(${prefix}_${buddy}_LABEL "${name}")
+    list(APPEND vars ${prefix}_${buddy}_LABEL)
   endforeach()
 
   foreach(stop IN LISTS ${prefix}_TAB_STOPS)
