@@ -3,8 +3,8 @@
 # origin's private file system against the browser's floor (the same worker reading the same
 # File through File.stream() and dropping the bytes), interleaved in every round, with the
 # native convert_once on the same file for reference; the renderer's peak memory at 64 MiB,
-# 1 GiB and 3 GiB; and the time until the engine answers after navigation start. Prints the
-# median of the per-round ratios and each target with PASS or MISS.
+# 1 GiB and 3 GiB; and, on the site's own page, the time until the engine answers after
+# navigation start. Prints the median of the per-round ratios and each target with PASS or MISS.
 # shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 setup web

@@ -3,9 +3,9 @@
 // works in one). Per round, interleaved: the conversion of WORK/1g.pcm into a private folder,
 // the same worker reading the same File once through File.stream() and dropping the bytes (the
 // floor: what any page must spend to read it), and the native convert_once on the same file.
-// Then the renderer's peak memory while it converts WORK/64m.pcm, 1g.pcm and 3g.pcm, and the
-// time from navigation start until the engine answers. Prints one line per figure, then the
-// targets with PASS or MISS.
+// Then the renderer's peak memory while it converts WORK/64m.pcm, 1g.pcm and 3g.pcm, and, on the
+// site's own page in a fresh profile, the time from navigation start until the engine answers.
+// Prints one line per figure, then the targets with PASS or MISS.
 import {spawnSync} from 'node:child_process';
 import {mkdirSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {join} from 'node:path';
@@ -91,20 +91,41 @@ await context.route(benchUrl, (route) => route.fulfill({
 }));
 const page = context.pages()[0] ?? (await context.newPage());
 
-// Navigates afresh and starts the engine: the time from navigation start until it answers.
+// Starts the engine on the bare page, with a folder of the private file system for its outputs.
 async function startEngine() {
   await page.goto(benchUrl);
-  return page.evaluate(async () => {
+  await page.evaluate(async () => {
     const {startEngine} = await import(new URL('engine.js', location.href).href);
     const engine = await startEngine();
-    await engine.chooseFolder(null);
-    const answered = performance.now();
     const opfs = await navigator.storage.getDirectory();
     const out = await opfs.getDirectoryHandle('bench-out', {create: true});
     await engine.chooseFolder(out);
     window.bench = {engine, out};
-    return answered;
   });
+}
+
+// The site's own page, visited count times in a browser of a fresh profile of its own (the
+// first visit installs the service worker, the later ones load through it): for each, the time
+// from navigation start until its engine has answered its first call, as the page marks it.
+async function pageAnswerTimes(count) {
+  const browser = await chromium.launchPersistentContext(join(work, 'visits-profile'), {
+    executablePath: '/usr/lib/chromium/chromium',
+    headless: true,
+    args: chromiumArgs,
+  });
+  try {
+    const visitor = browser.pages()[0] ?? (await browser.newPage());
+    const times = [];
+    for (let i = 0; i < count; ++i) {
+      await visitor.goto(server.url);
+      await visitor.waitForFunction(() => performance.getEntriesByName('engine-answered').length);
+      times.push(await visitor.evaluate(
+          () => performance.getEntriesByName('engine-answered')[0].startTime));
+    }
+    return times;
+  } finally {
+    await browser.close();
+  }
 }
 
 // Gives the page the file through its input, mounted for the engine.
@@ -159,7 +180,7 @@ function convertNatively(input) {
 }
 
 try {
-  const ready = [await startEngine()];
+  await startEngine();
   const atRest = rendererBytes(profile);
   const big = join(work, '1g.pcm');
   await chooseInput(big);
@@ -173,7 +194,6 @@ try {
     floorPeak = Math.max(floorPeak, floor.peak);
     rows.push({convert: converted.result, floor: floor.result, native: convertNatively(big)});
   }
-  for (let i = 1; i < rounds; ++i) ready.push(await startEngine());
 
   const peaks = {'1 GiB': peak1g};
   for (const [label, file] of [['64 MiB', '64m.pcm'], ['3 GiB', '3g.pcm']]) {
@@ -181,6 +201,7 @@ try {
     peaks[label] = (await peakDuring(profile, convertInPage)).peak;
   }
 
+  const ready = await pageAnswerTimes(rounds);
   const ratio = median(rows.map((r) => r.convert / r.floor));
   const peak = Math.max(...Object.values(peaks));
   const slowest = Math.max(...ready);
@@ -197,8 +218,8 @@ try {
   const later = ready.length > 1 ?
       `${fmt(median(ready.slice(1)), 0)} ms later (median of ${ready.length - 1}), ` :
       '';
-  console.log(`engine answering after ${fmt(ready[0], 0)} ms on the first visit, ${later}` +
-      'from navigation start');
+  console.log(`the page's engine answering after ${fmt(ready[0], 0)} ms on the first visit, ` +
+      `${later}from navigation start`);
   const verdict = (ok) => (ok ? 'PASS' : 'MISS');
   console.log(`targets: convert / floor at most 1.5 ${verdict(ratio <= 1.5)}; ` +
       `renderer peak under 300 MiB at every size ${verdict(mib(peak) < 300)}; ` +

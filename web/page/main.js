@@ -421,6 +421,8 @@ async function start() {
   await startOffline();
   try {
     engine = await startEngine();
+    // When the workers have answered their first call, for whoever times the page.
+    performance.mark('engine-answered');
   } catch (error) {
     setPageBusy(false);
     await ShowErrorReport(error?.message ?? String(error));
