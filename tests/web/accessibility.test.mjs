@@ -5,10 +5,10 @@
 import assert from 'node:assert/strict';
 import {readFileSync, rmSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, afterEach, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {answerMessageBox, dismissMessageBoxes, download, fixtureFolder, launch, makePcm,
-  openPage, pickFiles, pickFolder, root, serve} from './harness.mjs';
+import {answerMessageBox, download, makePcm, pageSuite, pickFiles, pickFolder,
+  root} from './harness.mjs';
 
 // tests/ui/accessible_names.tsv: window, control, name, description; '#' opens a comment.
 const table = readFileSync(join(root, 'tests', 'ui', 'accessible_names.tsv'), 'utf8')
@@ -21,27 +21,10 @@ const table = readFileSync(join(root, 'tests', 'ui', 'accessible_names.tsv'), 'u
       return {window, control, name, description};
     });
 
-let server;
-let context;
 let page;
 let fixtures;
 
-before(async () => {
-  server = await serve();
-  context = await launch();
-  fixtures = fixtureFolder();
-  page = await openPage(context, server.url);
-});
-
-afterEach(async () => {
-  if (!page.isClosed()) await dismissMessageBoxes(page);
-});
-
-after(async () => {
-  await context?.close();
-  server?.stop();
-  fixtures?.remove();
-});
+pageSuite((opened) => ({page, fixtures} = opened));
 
 /**
  * The node of Chromium's own accessibility tree for the element selector finds, and its

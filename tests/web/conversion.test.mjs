@@ -3,33 +3,15 @@
 // after it was chosen.
 import assert from 'node:assert/strict';
 import {rmSync} from 'node:fs';
-import {after, afterEach, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {answerMessageBox, clickBox, controlState, dismissMessageBoxes, download, fixtureFolder,
-  launch, makePcm, messageBoxesShown, nativeMessage, nativeOutputs, openPage, pickFiles,
-  serve} from './harness.mjs';
+import {answerMessageBox, clickBox, controlState, download, makePcm, messageBoxesShown,
+  nativeMessage, nativeOutputs, pageSuite, pickFiles} from './harness.mjs';
 
-let server;
-let context;
 let page;
 let fixtures;
 
-before(async () => {
-  server = await serve();
-  context = await launch();
-  fixtures = fixtureFolder();
-  page = await openPage(context, server.url);
-});
-
-afterEach(async () => {
-  if (!page.isClosed()) await dismissMessageBoxes(page);
-});
-
-after(async () => {
-  await context?.close();
-  server?.stop();
-  fixtures?.remove();
-});
+pageSuite((opened) => ({page, fixtures} = opened));
 
 // Chooses input with the type and frequency given, presses Convert and gives the download.
 async function convertInPage(input, name, {raw, rate}) {

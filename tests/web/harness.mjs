@@ -8,6 +8,7 @@ import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {createInterface} from 'node:readline';
+import {after, afterEach, before} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {chromium} from '../../web/node_modules/playwright-core/index.mjs';
@@ -78,6 +79,32 @@ export async function openPage(context, url) {
   await page.goto(url);
   await engineReady(page);
   return page;
+}
+
+// pageSuite(opened): what a suite of the main window's cases needs around them. Before them:
+// the site served, the browser started, a folder for fixtures and the page open with its
+// engine up, handed to opened({server, context, fixtures, page}); after each, no message box
+// left for the next; after all, everything stopped and removed.
+export function pageSuite(opened) {
+  let server;
+  let context;
+  let fixtures;
+  let page;
+  before(async () => {
+    server = await serve();
+    context = await launch();
+    fixtures = fixtureFolder();
+    page = await openPage(context, server.url);
+    opened({server, context, fixtures, page});
+  });
+  afterEach(async () => {
+    if (!page.isClosed()) await dismissMessageBoxes(page);
+  });
+  after(async () => {
+    await context?.close();
+    server?.stop();
+    fixtures?.remove();
+  });
 }
 
 // engineReady(page): waits until the page takes input: its main window shown, and the wait

@@ -3,32 +3,17 @@
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, afterEach, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {checkLayout, clickBox, controlState, dismissMessageBoxes, download, fixtureFolder, launch,
-  messageBoxesShown, nativeOutputs, openPage, pickFiles, root, serve} from './harness.mjs';
+import {checkLayout, clickBox, controlState, download, launch, messageBoxesShown, nativeOutputs,
+  openPage, pageSuite, pickFiles, root} from './harness.mjs';
 
 let server;
 let context;
 let page;
 let fixtures;
 
-before(async () => {
-  server = await serve();
-  context = await launch();
-  fixtures = fixtureFolder();
-  page = await openPage(context, server.url);
-});
-
-afterEach(async () => {
-  if (!page.isClosed()) await dismissMessageBoxes(page);
-});
-
-after(async () => {
-  await context?.close();
-  server?.stop();
-  fixtures?.remove();
-});
+pageSuite((opened) => ({server, context, page, fixtures} = opened));
 
 describe('the main window', () => {
   test('every control is at its layout place, scaled to 96 pixels per inch', async () => {
