@@ -65,6 +65,14 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
 
 namespace {
 
+// The folder that holds folder (which ends in a separator), in the same form; empty for the
+// current one.
+std::string ParentOf(const std::string& folder) {
+  std::string_view path = folder;
+  while (!path.empty() && IsPathDelimiter(path.back())) path.remove_suffix(1);
+  return ExtractFilePath(path);
+}
+
 // What the run has written, or in a dry run would have: by identity where a file is there,
 // by name where none is yet.
 struct Written {
@@ -88,9 +96,11 @@ class FoldedNames {
  public:
   // A dry run asks as the real run does: its own empty file, made and removed at once, where
   // nothing else tells; else the two could answer differently for an empty folder.
-  FoldedNames(const std::string& folder, const std::vector<std::string>& inputs)
-      : folds_(!inputs.empty() && FolderFoldsCase(folder, true)) {
-    if (!folds_) return;
+  // A folder still to be made is asked of its parent, as it will be on the parent's volume;
+  // no input lies in it.
+  FoldedNames(const std::string& folder, bool toMake, const std::vector<std::string>& inputs)
+      : folds_(!inputs.empty() && FolderFoldsCase(toMake ? ParentOf(folder) : folder, true)) {
+    if (!folds_ || toMake) return;
     std::unordered_map<std::string, bool> inside;  // by each input folder as given
     for (const std::string& input : inputs) {
       auto [known, added] = inside.try_emplace(ExtractFilePath(input), false);
@@ -139,8 +149,9 @@ struct BatchRun::State {
   FoldedNames folded;
   ConversionBuffers buffers;  // once for the run, not once per file
 
-  State(const std::vector<std::string>& inputs, const std::string& outputFolder)
-      : inputIds(IdentitiesOf(inputs)), folded(outputFolder, inputs) {}
+  State(const std::vector<std::string>& inputs, const BatchOptions& options)
+      : inputIds(IdentitiesOf(inputs)),
+        folded(options.OutputFolder, options.DryRun && options.OutputFolderToMake, inputs) {}
 
   static IdentitySet IdentitiesOf(const std::vector<std::string>& inputs) {
     IdentitySet ids;
@@ -153,7 +164,7 @@ struct BatchRun::State {
 
 BatchRun::BatchRun(std::vector<std::string> inputs, BatchOptions options)
     : inputs_(std::move(inputs)), options_(std::move(options)) {
-  state_ = std::make_unique<State>(inputs_, options_.OutputFolder);
+  state_ = std::make_unique<State>(inputs_, options_);
   if (!options_.DryRun && !inputs_.empty()) RemoveLeftoverTemporaryFiles(options_.OutputFolder);
 }
 
@@ -192,7 +203,10 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
     }
     const TConversionRequest request{input, options_.OutputFolder, options_.Kind,
                                      options_.FrequencyText};
-    if (options_.DryRun) {
+    if (options_.DryRun && options_.OutputFolderToMake) {
+      CheckInputOf(request);
+      report.WouldWrite(input, output);
+    } else if (options_.DryRun) {
       CheckConversion(request, existing);
       report.WouldWrite(input, output);
     } else {

@@ -18,6 +18,9 @@ struct BatchOptions {
   std::string OutputFolder;  // ends in a separator, or empty for the current folder
   bool NoClobber = false;    // an existing output is kept and its input skipped
   bool DryRun = false;       // every check of a real run, but nothing is written
+  // A dry run's OutputFolder that its real run makes first, in a parent that is there: an
+  // empty folder, where no output can be tried yet and none is an input.
+  bool OutputFolderToMake = false;
 };
 
 struct BatchTotals {

@@ -160,9 +160,21 @@ struct Options {
   bool dryRun = false;
   bool toStdout = false;
   std::string rate = "16";
-  std::string output;  // ends in a separator, or empty for the current folder
+  std::string output;       // ends in a separator, or empty for the current folder
+  bool makeOutput = false;  // output is missing, and its parent is a folder
   std::vector<std::string> args;
 };
+
+// Whether --output names a folder to be made, as rsync makes its destination: one whose last
+// part alone is missing. Anything else that is not a folder stays a usage error.
+bool IsFolderToMake(const std::string& output) {
+  std::string_view path = output;
+  while (!path.empty() && pcm::IsPathDelimiter(path.back())) path.remove_suffix(1);
+  std::error_code ec;
+  if (path.empty() || pcm::NameIsTaken(std::string(path))) return false;
+  const std::string parent = pcm::ExtractFilePath(path);
+  return parent.empty() || std::filesystem::is_directory(pcm::PathFromUtf8(parent), ec);
+}
 
 // The options of the command line, or the exit code when there is nothing to convert: 0 once
 // --help or --version is printed, kExitUsage once bad usage is said.
@@ -231,7 +243,8 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   std::error_code ec;
   if (outputOption->count() > 0 &&
       !std::filesystem::is_directory(pcm::PathFromUtf8(options.output), ec)) {
-    return Usage("--output: '" + options.output + "' is not a folder");
+    options.makeOutput = IsFolderToMake(options.output);
+    if (!options.makeOutput) return Usage("--output: '" + options.output + "' is not a folder");
   }
   if (!options.output.empty() && !pcm::IsPathDelimiter(options.output.back())) {
     options.output += pcm::kNativePathStyle == pcm::PathStyle::kWindows ? '\\' : '/';
@@ -239,15 +252,45 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   return options;
 }
 
+// Makes the output folder, or in a dry run tries that its parent would take it; says which,
+// unless quiet. False once a failure is reported.
+bool MakeOutputFolder(const Options& options, ConsoleReport& report) {
+  std::string folder = options.output;
+  while (folder.size() > 1 && pcm::IsPathDelimiter(folder.back())) folder.pop_back();
+  try {
+    if (options.dryRun) {
+      pcm::CheckOutputCanBeMade(folder, pcm::ExistingOutput::kKeep);
+    } else {
+      pcm::CreateFolder(folder);
+    }
+  } catch (const pcm::EInOutError& e) {
+    report.Failed(folder, e.what());
+    return false;
+  }
+  if (!options.quiet) {
+    WriteLine(stderr, std::string("pcm2wav: ") + (options.dryRun ? "would create" : "created") +
+                          " the folder '" + EscapeControlCharacters(folder) + "'");
+  }
+  return true;
+}
+
 // Converts what the options name; gives the exit code.
 int Run(const Options& options, bool outputClosed) {
   pcm::SetUpSignalsForOutputs();
   pcm::batch::BatchTotals totals;
-  pcm::batch::BatchOptions batchOptions{options.raw ? pcm::okRaw : pcm::okWav, options.rate,
-                                        options.output, options.noClobber, options.dryRun};
+  pcm::batch::BatchOptions batchOptions{options.raw ? pcm::okRaw : pcm::okWav,
+                                        options.rate,
+                                        options.output,
+                                        options.noClobber,
+                                        options.dryRun,
+                                        options.makeOutput};
   {
     ConsoleReport report(options.quiet, options.dryRun);
     const std::vector<std::string> inputs = pcm::batch::ExpandInputs(options.args, report, totals);
+    // Only for something to put in it.
+    if (options.makeOutput && !inputs.empty() && !MakeOutputFolder(options, report)) {
+      return kExitFailed;
+    }
     if (options.toStdout) {
       if (totals.Failed > 0) return kExitFailed;  // a folder that gave nothing
       return ConvertToStandardOutput(inputs, {{}, {}, batchOptions.Kind, options.rate},

@@ -148,4 +148,9 @@ void CheckConversion(const TConversionRequest& request, ExistingOutput existing)
   CheckOutputCanBeMade(outputPath, existing);
 }
 
+void CheckInputOf(const TConversionRequest& request) {
+  std::optional<InputFile> input;
+  OpenInput(request, {}, input);
+}
+
 }  // namespace pcm

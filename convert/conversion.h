@@ -66,4 +66,8 @@ void RunConversionTo(const TConversionRequest& request, OutputFile& out,
 void CheckConversion(const TConversionRequest& request,
                      ExistingOutput existing = ExistingOutput::kReplace);
 
+// The checks of CheckConversion that concern the input alone, for a dry run into a folder that
+// its real run makes first: there no output can be tried, and none can be an input.
+void CheckInputOf(const TConversionRequest& request);
+
 }  // namespace pcm

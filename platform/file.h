@@ -86,6 +86,10 @@ class InputFile {
 // True when something, even a dangling link, has that name.
 bool NameIsTaken(const std::string& path);
 
+// Makes the folder path in its existing parent; raises what making an output there would (3
+// for a missing parent, 5 for one that refuses it), or kFileExists when the name is taken.
+void CreateFolder(const std::string& path);
+
 // Where the bytes of an output go: a file being made, or a stream such as standard output.
 class OutputFile {
  public:

@@ -368,6 +368,12 @@ void MoveWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+void CreateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, path);
+  RaiseErrno(FileOp::kCreateOutput, path);
+}
+
 bool NameIsTaken(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;

@@ -198,6 +198,13 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
   return mine && IdentityOf(path) == mine;
 }
 
+void CreateFolder(const std::string& path) {
+  if (::CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)) return;
+  // As the other systems say it: the one code for a name that is taken.
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) throw EInOutError(FileErrorCode::kFileExists, path);
+  RaiseLastError(path);
+}
+
 bool NameIsTaken(const std::string& path) {
   return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,7 +152,7 @@ TEST_F(Pcm2wavTest, QuietKeepsOnlyTheErrorLines) {
 
 TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
   const std::string a = Input("030.PCM", 100);
-  const std::string missingDir = (in_.path() / "no such folder").string();
+  const std::string missingDir = (in_.path() / "no such folder" / "nor this").string();
   const struct {
     std::vector<std::string> args;
     const char* says;
@@ -173,6 +174,86 @@ TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
     EXPECT_NE(run.err.find("Try 'pcm2wav --help'"), std::string::npos) << run.err;
   }
   EXPECT_TRUE(Listing(out_.path()).empty());
+}
+
+// As rsync makes its destination: the output folder is made when its last part alone is
+// missing, and a dry run says so and makes nothing.
+TEST_F(Pcm2wavTest, AnOutputFolderMissingOnlyItsLastPartIsMade) {
+  const std::string a = Input("001.PCM", 100);
+  Input("notes/readme.txt", 10);
+  const std::string made = out_ / "Quorrin", deeper = (out_.path() / "no" / "Quorrin").string();
+  struct Case {
+    std::vector<std::string> args;
+    int exit;
+    std::string out, err;
+    bool madeThere;
+  };
+  const Case cases[] = {
+      {{"-o", made, a},
+       0,
+       "1 converted, 0 failed, 94 bytes written\n",
+       "pcm2wav: created the folder '" + made + "'\n",
+       true},
+      {{"--output", made + "/", a},
+       0,
+       "1 converted, 0 failed, 94 bytes written\n",
+       "pcm2wav: created the folder '" + made + "'\n",
+       true},
+      {{"-q", "-o", made, a}, 0, "", "", true},
+      {{"--dry-run", "-o", made, a},
+       0,
+       made + "/001.wav\n",
+       "pcm2wav: would create the folder '" + made + "'\n",
+       false},
+      // Nothing to put there: nothing made.
+      {{"-o", made, in_ / "notes"},
+       1,
+       "0 converted, 1 failed, 0 bytes written\n",
+       "pcm2wav: " + (in_ / "notes") + ": no .pcm files.\n",
+       false},
+      {{"-o", deeper, a},
+       2,
+       "",
+       "pcm2wav: --output: '" + deeper +
+           "' is not a folder\nTry 'pcm2wav --help' for more information.\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(out_.path());
+    fs::create_directory(out_.path());
+    const Result run = Pcm2wav(c.args, in_.path());
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.exit, c.exit) << what;
+    EXPECT_EQ(run.out, c.out) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+    EXPECT_EQ(Listing(out_.path()),
+              c.madeThere ? std::vector<std::string>{"Quorrin"} : std::vector<std::string>{})
+        << what;
+    if (c.madeThere) {
+      EXPECT_EQ(ReadBytes(fs::path(made) / "001.wav"), EngineOutput(a, okWav, "16"));
+    }
+  }
+}
+
+// A parent that takes no folder fails the run as it would fail an output, dry or not.
+TEST_F(Pcm2wavTest, AnOutputFolderThatCannotBeMadeFailsTheRun) {
+  const std::string a = Input("001.PCM", 100);
+  const fs::path readOnly = out_ / "cd";
+  fs::create_directory(readOnly);
+  if (::mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) {
+    GTEST_SKIP() << "mounting a read-only folder takes root";
+  }
+  const std::string made = (readOnly / "Quorrin").string();
+  for (const bool dry : {false, true}) {
+    std::vector<std::string> args = {"-o", made, a};
+    if (dry) args.insert(args.begin(), "--dry-run");
+    const Result run = Pcm2wav(args, in_.path());
+    EXPECT_EQ(run.exit, 1) << dry;
+    EXPECT_EQ(run.out, "") << dry;
+    EXPECT_EQ(run.err, "pcm2wav: " + made + ": File access denied.\n") << dry;
+  }
+  EXPECT_TRUE(Listing(readOnly).empty());
+  ::umount2(readOnly.c_str(), MNT_DETACH);
 }
 
 TEST_F(Pcm2wavTest, AnOptionLikeNameIsExplainedAndDashDashConvertsIt) {

@@ -151,11 +151,17 @@ same_as_linux "quiet, no-clobber keeps an earlier output without a word" 0 text 
   in/cd/
 same_as_linux "a dry run lists the outputs and writes nothing" 0 text --dry-run -o out/ in/cd/
 same_as_linux "quiet keeps the error lines alone" 1 text -q -o out in/a.pcm in/missing.PCM
+same_as_linux "an output folder missing only its last part is made" 0 text -o out/new in/cd
+same_as_linux "a dry run says which folder it would make, and makes none" 0 text \
+  --dry-run -o out/new/ in/cd
 if [ "$(id -u)" -eq 0 ]; then
   read_only=ro
   same_as_linux "a read-only folder: the real run refuses every output" 1 text -o ro/ ro/
   same_as_linux "a read-only folder: the dry run refuses them as the real run does" 1 text \
     --dry-run -o ro/ ro/
+  same_as_linux "a read-only folder takes no output folder" 1 text -o ro/new ro/
+  same_as_linux "a read-only folder takes no output folder in a dry run either" 1 text \
+    --dry-run -o ro/new ro/
   read_only=
   unmount_all
 else
@@ -174,7 +180,7 @@ usage_cases=(
   "-r 0 in/a.pcm"
   "-r x in/a.pcm"
   "--rate 100 in/a.pcm"
-  "-o in/nowhere in/a.pcm"
+  "-o in/nowhere/deeper in/a.pcm"
   "-o in/a.pcm in/a.pcm"
   "-n.pcm"
   "--stdout in/a.pcm in/b.PCM"
