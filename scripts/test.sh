@@ -4,7 +4,24 @@
 # display), 32-bit build, the Windows zips and installers.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
+# Wine names the files it makes in the locale's character set, and the fixtures' names are
+# UTF-8: with no locale set, as on a fresh Debian, it cannot make them.
+export LC_ALL=C.UTF-8
+
+# The browser edition's tests run on Node.js 18.20 or later, Debian 12's own among them, which
+# Emscripten brings: an older node found first would fail them only after the long set-up.
+node_is_new_enough() {
+  node -e 'const [a, b] = process.versions.node.split(".").map(Number);
+           process.exit(a > 18 || (a === 18 && b >= 20) ? 0 : 1)' 2>/dev/null
+}
+node_needed() {
+  local found
+  found=$(node --version 2>/dev/null) || found="missing"
+  fail "the browser edition's tests need Node.js 18.20 or later; the node on PATH is $found"
+}
+if command -v node >/dev/null && ! node_is_new_enough; then node_needed; fi
 setup test
+node_is_new_enough || node_needed
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -40,7 +57,7 @@ wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir build-win64 --output-on-failure
 bash tests/cli/windows_end_to_end.sh build-release/cli/pcm2wav build-win64/cli/pcm2wav.exe
 
-step "Windows 32-bit (built, not run: this kernel cannot run 32-bit programs)"
+step "Windows 32-bit (built, not run: the kernel of the machines these tests are made for runs no 32-bit code)"
 # The bench named, as the package script builds this tree without it.
 build win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DPCM_BUILD_BENCH=ON
 ls build-win32/tests/engine/engine_tests.exe build-win32/bench/convert_once.exe >/dev/null

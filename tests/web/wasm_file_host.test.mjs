@@ -9,10 +9,15 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {webcrypto} from 'node:crypto';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// The engine draws its randomness from the Web Crypto global that every browser's worker has;
+// Node.js has it as a global from 19 on only, and 18 is Debian 12's.
+globalThis.crypto ??= webcrypto;
 
 async function loadModule(file, exportName) {
   await import(path.join(root, 'build-web', file + '.js'));
