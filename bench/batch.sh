@@ -99,7 +99,7 @@ if command -v x86_64-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; t
   win="$root/build-win64"
   cmake -S "$root" -B "$win" -Wno-dev -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DPCM_BUILD_BENCH=ON >/dev/null
-  cmake --build "$win" -j2 --target window_batch pcm2wav -- --no-print-directory >/dev/null
+  cmake --build "$win" -j"$(nproc)" --target window_batch pcm2wav -- --no-print-directory >/dev/null
   export WINEPREFIX="$win/bench/wineprefix" WINEDEBUG=-all
   wineserver -k 2>/dev/null || true # one that started without a display would fail the window
   wineserver -w 2>/dev/null || true

@@ -14,5 +14,5 @@ fi
 echo "build: build-web"
 emcmake cmake -S "$root" -B "$root/build-web" -Wno-dev -DCMAKE_BUILD_TYPE=Release \
   -DPCM_BUILD_TESTS=OFF -DPCM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build-web" -j2 -- --no-print-directory
+cmake --build "$root/build-web" -j"$(nproc)" -- --no-print-directory
 echo "build-web: the site is in build-web/site/ (scripts/serve-web.sh serves it on http://127.0.0.1:8000)"

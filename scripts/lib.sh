@@ -19,14 +19,21 @@ given_path() { (cd "$started_in" && realpath -e -- "$1"); }
 # setup TASK...: installs what the tasks need (run, test, package, bench, fresh; see setup.sh).
 setup() { bash "$root/scripts/setup.sh" "$@"; }
 
-# build NAME [cmake options...]: configures and builds build-NAME, with the build's own progress
-# shown: a first build takes minutes.
+# build NAME [cmake options...] [-- TARGET...]: configures and builds build-NAME (only the
+# TARGETs and what they need, when given), on every core, with the build's own progress shown:
+# a first build takes minutes.
 build() {
-  local name=$1
+  local name=$1 target options=() targets=()
   shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  [ $# -eq 0 ] || shift
+  for target in "$@"; do targets+=(--target "$target"); done
   echo "build: build-$name"
-  cmake -S "$root" -B "$root/build-$name" -Wno-dev "$@"
-  cmake --build "$root/build-$name" -j2 -- --no-print-directory
+  cmake -S "$root" -B "$root/build-$name" -Wno-dev "${options[@]}"
+  cmake --build "$root/build-$name" -j"$(nproc)" "${targets[@]}" -- --no-print-directory
 }
 
 # project_version: the version in project() of CMakeLists.txt, the one the builds, the packages
@@ -38,8 +45,10 @@ project_version() {
   echo "$version"
 }
 
-# The tree that the window, pcm2wav, the package, the native tests and the benchmarks come from.
+# The tree that the window, pcm2wav, the package, the native tests and the benchmarks come from;
+# build_window builds the window alone in it.
 build_release() { build release -DCMAKE_BUILD_TYPE=Release; }
+build_window() { build release -DCMAKE_BUILD_TYPE=Release -- pcmconvert; }
 
 # pack_release: packs the built release tree into build-release/package/ and prints the .deb's
 # path, relative to the root.
@@ -58,3 +67,4 @@ keeps_running() {
   "${launcher[@]}" timeout "$seconds" "$program" || status=$?
   [ "$status" -eq 124 ] || fail "the window did not keep running (status $status)"
 }
+

@@ -25,6 +25,7 @@ g++                   run test package bench   # also the sanitisers' runtime (l
 binutils              test windows             # objdump: the decode stays vectorised; the imports
 qt6-base-dev          run test package bench   # the window: Qt 6 Widgets, moc, QtTest
 qt6-base-dev-tools    run test package bench   # uic for the layouts
+libxkbcommon-dev      run test package bench   # what Qt's CMake files look for (XKB) every configure
 libcli11-dev          run test package bench windows  # the batch converter's option parsing
 libgtest-dev          run test package bench   # the native tests
 fonts-liberation      run test bench web       # the free stand-in for the layouts' font, shipped by the page
@@ -122,21 +123,40 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "setup: root is needed to install packages (run as root or with sudo)" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
+export DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes
 apt-get update -qq
 plain=() lean=()
 for p in "${missing[@]}"; do
   if [[ "$no_recommends" == *" $p "* ]]; then lean+=("$p"); else plain+=("$p"); fi
 done
-# The size up front, from a dry run of each install below as it will run (the lean one without
-# its recommendations): on a fresh machine the download takes minutes, without a word.
-dry_run() {
-  { apt-get install --assume-no "$@" </dev/null 2>/dev/null || true; } |
-    { grep -E '^(Need to get|After this operation)' || true; } | sed 's/^/setup: /'
+# apt_install WHAT [APT OPTIONS...] PACKAGE...: installs, saying first what is fetched and what
+# for, from a dry run of the same install, then how far the download and the installation are,
+# a line every 20 %: on a fresh machine each takes minutes, and apt's quiet mode says nothing.
+apt_install() {
+  local what=$1
+  shift
+  # --print-uris lists and sizes, installing nothing: --assume-no would install what needs no
+  # question.
+  { apt-get install --print-uris "$@" </dev/null 2>/dev/null || true; } |
+    awk -v what="$what" '
+      /^Need to get / { fetch = $4 " " $5; sub(/\/.*/, "", fetch) }
+      /^After this operation, / { disk = ", " $4 " " $5 " on disk" }
+      END { if (fetch != "") print "setup: " what ": " fetch " to fetch" disk }'
+  # apt's status lines (dlstatus:ITEM:PERCENT:TEXT, pmstatus:...) come on descriptor 3.
+  { apt-get install -y -qq -o APT::Status-Fd=3 "$@" 3>&1 </dev/null >/dev/null; } |
+    awk -F: -v what="$what" '
+      $1 == "dlstatus" || $1 == "pmstatus" {
+        phase = $1 == "dlstatus" ? "downloaded" : "installed"
+        step = int($3 / 20)
+        if (step > shown[phase]) {
+          shown[phase] = step
+          printf "setup: %s: %d %% %s\n", what, step * 20, phase
+          fflush()
+        }
+      }'
 }
-[ ${#plain[@]} -eq 0 ] || dry_run "${plain[@]}"
-[ ${#lean[@]} -eq 0 ] || dry_run --no-install-recommends "${lean[@]}"
-[ ${#plain[@]} -eq 0 ] || apt-get install -y -qq "${plain[@]}" </dev/null >/dev/null
-[ ${#lean[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${lean[@]}" </dev/null >/dev/null
+[ ${#plain[@]} -eq 0 ] || apt_install "the builds and checks" "${plain[@]}"
+[ ${#lean[@]} -eq 0 ] ||
+  apt_install "the browser edition (Emscripten, Chromium)" --no-install-recommends "${lean[@]}"
 npm_packages "$@"
 echo "setup: done in ${SECONDS} s"
