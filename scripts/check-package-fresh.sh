@@ -14,57 +14,15 @@ else
   deb=$(pack_release)
 fi
 
-# The first Debian archive this machine's apt is set up with.
-sources=()
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] && sources+=("$f")
-done
-mirror=""
-[ ${#sources[@]} -eq 0 ] ||
-  mirror=$(awk '($1 == "URIs:" || $1 == "deb") && $2 ~ /debian/ { print $2; exit }' "${sources[@]}")
-[ -n "$mirror" ] || fail "no Debian archive in this machine's apt sources"
 # As the kernel lists mount points: without symbolic links.
 target=$(realpath -m "$root/build-release/fresh-bookworm")
 
-# mounts_under DIR: the mount points at or under DIR, deepest first.
-mounts_under() {
-  local point
-  while read -r _ point _; do
-    point=$(printf '%b' "$point")  # the kernel writes a space in a path as \040
-    if [[ $point == "$1" || $point == "$1"/* ]]; then printf '%s\n' "$point"; fi
-  done </proc/self/mounts | sort -r
-}
-
-# remove_fresh: unmounts all under the fresh system, then deletes it, but only once nothing is
-# mounted there any more: deleting through a bound /dev would delete the host's devices.
-remove_fresh() {
-  local point
-  while read -r point; do
-    umount "$point" 2>/dev/null || umount --lazy "$point"
-  done < <(mounts_under "$target")
-  if [ -n "$(mounts_under "$target")" ]; then
-    echo "$me: still mounted, so $target is left in place:" >&2
-    mounts_under "$target" >&2
-    return 1
-  fi
-  rm -rf --one-file-system "$target"
-}
-
 # A run that was stopped halfway may have left one behind, still mounted.
-remove_fresh
-trap 'remove_fresh || exit 1' EXIT
+fresh_remove "$target"
+trap 'fresh_remove "$target" || exit 1' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-echo "$me: debootstrap into $target"
-debootstrap --variant=minbase bookworm "$target" "$mirror" >/dev/null
-
-# What apt, dpkg and the programs need of the kernel's file systems; /dev/pts is a mount of its
-# own, which dpkg's terminal log wants.
-mount -t proc proc "$target/proc"
-mount -t sysfs sysfs "$target/sys"
-mount --bind /dev "$target/dev"
-mount --bind /dev/pts "$target/dev/pts"
-cp /etc/resolv.conf "$target/etc/resolv.conf"
+fresh_make "$target"
 cp "$deb" "$target/tmp/pcmconvert.deb"
 
 # debconf's warning that apt-utils is missing says nothing about the package.

@@ -68,3 +68,61 @@ keeps_running() {
   [ "$status" -eq 124 ] || fail "the window did not keep running (status $status)"
 }
 
+# --- A fresh Debian 12, for the checks of what a new machine gets (check-fresh.sh,
+# check-package-fresh.sh): made with debootstrap into a folder, used through chroot. ---
+
+# debian_mirror: the first Debian archive this machine's apt is set up with.
+debian_mirror() {
+  local sources=() f mirror=""
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sources+=("$f")
+  done
+  [ ${#sources[@]} -eq 0 ] ||
+    mirror=$(awk '($1 == "URIs:" || $1 == "deb") && $2 ~ /debian/ { print $2; exit }' "${sources[@]}")
+  [ -n "$mirror" ] || fail "no Debian archive in this machine's apt sources"
+  echo "$mirror"
+}
+
+# mounts_under DIR: the mount points at or under DIR, deepest first.
+mounts_under() {
+  local point
+  while read -r _ point _; do
+    point=$(printf '%b' "$point") # the kernel writes a space in a path as \040
+    if [[ $point == "$1" || $point == "$1"/* ]]; then printf '%s\n' "$point"; fi
+  done </proc/self/mounts | sort -r
+}
+
+# fresh_remove DIR: ends what still runs in the fresh system at DIR (a window, a Wine server),
+# unmounts all under it, then deletes it, but only once nothing is mounted there any more:
+# deleting through a bound /dev would delete the host's devices.
+fresh_remove() {
+  local dir=$1 point proc
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/root" 2>/dev/null)" != "$dir" ] || kill -KILL "${proc#/proc/}" 2>/dev/null || true
+  done
+  while read -r point; do
+    umount "$point" 2>/dev/null || umount --lazy "$point"
+  done < <(mounts_under "$dir")
+  if [ -n "$(mounts_under "$dir")" ]; then
+    echo "$me: still mounted, so $dir is left in place:" >&2
+    mounts_under "$dir" >&2
+    return 1
+  fi
+  rm -rf --one-file-system "$dir"
+}
+
+# fresh_make DIR [DEBOOTSTRAP OPTIONS...]: a minimal Debian 12 at DIR, from this machine's own
+# mirror, with the kernel's file systems that apt, dpkg and the programs need mounted in it
+# (/dev/pts is a mount of its own, which dpkg's terminal log wants) and this machine's name
+# servers.
+fresh_make() {
+  local dir=$1
+  shift
+  echo "$me: debootstrap into $dir"
+  debootstrap --variant=minbase "$@" bookworm "$dir" "$(debian_mirror)" >/dev/null
+  mount -t proc proc "$dir/proc"
+  mount -t sysfs sysfs "$dir/sys"
+  mount --bind /dev "$dir/dev"
+  mount --bind /dev/pts "$dir/dev/pts"
+  cp /etc/resolv.conf "$dir/etc/resolv.conf"
+}
