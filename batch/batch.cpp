@@ -73,8 +73,9 @@ std::string ParentOf(const std::string& folder) {
   return ExtractFilePath(path);
 }
 
-// What the run has written, or in a dry run would have: by identity where a file is there,
-// by name where none is yet.
+// The outputs the run has taken: written (or in a dry run would have), or with NoClobber kept
+// as an earlier run left them, which makes them this run's outputs as much: by identity where a
+// file is there, by name where none is yet.
 struct Written {
   IdentitySet ids;
   std::unordered_set<std::string> names;
@@ -216,6 +217,10 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
     if (options_.NoClobber && e.ErrorCode() == FileErrorCode::kFileExists) {
       report.Skipped(input, output);
       ++totals.Skipped;
+      // Another input whose output is this one collides with it, as without NoClobber: a kept
+      // output is not also the next input's.
+      state_->written.Add(output);
+      state_->folded.AddWritten(output);
       return;
     }
     report.Failed(e.Path().empty() ? input : e.Path(), e.what());

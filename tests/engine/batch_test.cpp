@@ -383,6 +383,18 @@ TEST(BatchOutputs, TwoSpellingsOfOneNameAreOneFileWhereTheFolderFoldsCase) {
           EXPECT_EQ(ReadBytes(outPath / name), bytes) << name;
         }
         EXPECT_EQ(Listing(outPath), names);
+
+        // Resumed with NoClobber, the run keeps what it wrote and reports every collision again:
+        // a kept output is still this run's, not the next input's.
+        Recorder resumed;
+        batch::BatchTotals resumedTotals;
+        options.NoClobber = true;
+        batch::RunBatch(inputs, options, resumed, resumedTotals);
+        EXPECT_EQ(resumed.lines, lines) << "resumed";
+        EXPECT_EQ(resumedTotals.Skipped, expected.converted) << "resumed";
+        EXPECT_EQ(resumedTotals.Failed, totals.Failed) << "resumed";
+        EXPECT_EQ(resumedTotals.Converted, 0) << "resumed";
+        EXPECT_EQ(Listing(outPath), names) << "resumed";
       }
     }
   }
