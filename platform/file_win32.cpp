@@ -308,7 +308,15 @@ void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {
   while (count > 0) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(out, data, want, &written, nullptr)) RaiseLastError("standard output");
+    if (!::WriteFile(out, data, want, &written, nullptr)) {
+      // A pipe whose reader has gone says so in three ways, as the reader went.
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+          error == ERROR_PIPE_NOT_CONNECTED) {
+        throw EInOutError(FileErrorCode::kBrokenPipe, "standard output");
+      }
+      RaiseLastError("standard output");
+    }
     data += written;
     count -= written;
   }

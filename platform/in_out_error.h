@@ -21,6 +21,7 @@ inline constexpr int kFileExists = 80;  // an output that was to be kept; read a
 inline constexpr int kDiskFull = 112;   // the system's; read in the "I/O error" form
 inline constexpr int kFilenameTooLong = 206;
 inline constexpr int kFileTooLarge = 223;
+inline constexpr int kBrokenPipe = 232;  // ERROR_NO_DATA: the reader of a pipe has gone
 // The runtime's own.
 inline constexpr int kReadBeyondEndOfFile = 100;  // a file ended before its size
 inline constexpr int kShortWrite = 101;           // "Disk full"

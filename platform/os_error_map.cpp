@@ -34,6 +34,8 @@ int WindowsCodeFromErrno(int err, FileOp op) {
       return op == FileOp::kRead || op == FileOp::kOpenInput || op == FileOp::kListFolder
                  ? FileErrorCode::kReadFault
                  : FileErrorCode::kWriteFault;
+    case EPIPE:
+      return FileErrorCode::kBrokenPipe;
     case ENAMETOOLONG:
       return FileErrorCode::kFilenameTooLong;
     case EFBIG:

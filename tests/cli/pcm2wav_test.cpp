@@ -337,6 +337,15 @@ TEST_F(Pcm2wavTest, AFailedWriteToStandardOutputIsAFailure) {
   }
 }
 
+// A pipe whose reader has gone, with SIGPIPE ignored: the code Windows gives the same event.
+TEST_F(Pcm2wavTest, APipeWhoseReaderHasGoneIsABrokenPipe) {
+  const std::string a = Input("001.PCM", 1 << 20);  // more than a pipe holds
+  const Result run = Pcm2wav({"--stdout", a}, in_.path(),
+                             {"bash", "-c", "set -o pipefail; trap '' PIPE; \"$0\" \"$@\" | true"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "pcm2wav: standard output: I/O error 232.\n0 converted, 1 failed\n");
+}
+
 // Started with standard output closed: the input must not take its number, and what was to be
 // printed there fails the run, after its work; --stdout fails before it reads anything.
 TEST_F(Pcm2wavTest, AStandardOutputClosedFromTheStartIsAFailure) {

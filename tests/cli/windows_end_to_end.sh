@@ -172,6 +172,21 @@ same_as_linux "--stdout: the WAV file's very bytes" 0 bytes --stdout in/big.pcm
 [ "$(tr -cd '\n' <"$tmp/linux.out" | wc -c)" -gt 0 ] || failed "fixtures" "no line feed to spoil"
 same_as_linux "--stdout: the RAW file's very bytes" 0 bytes --stdout -R in/Жизнь_日本.PCM
 same_as_linux "--stdout of a missing file" 1 bytes --stdout in/missing.PCM
+# A pipe whose reader has gone, with SIGPIPE ignored (as Wine ignores it): one code on both.
+for side in linux windows; do
+  program=("$linux")
+  [ "$side" = linux ] || program=(wine "$windows")
+  (cd "$tmp/fixture" && trap '' PIPE && "${program[@]}" --stdout in/big.pcm 2>"$tmp/$side.err" | true) ||
+    true
+done
+broken="pcm2wav: standard output: I/O error 232."
+if [ "$(head -n 1 "$tmp/linux.err")" = "$broken" ] &&
+  crlf "$tmp/linux.err" | cmp -s - "$tmp/windows.err"; then
+  passed "--stdout into a pipe whose reader has gone"
+else
+  failed "--stdout into a pipe whose reader has gone" \
+    "$(cat "$tmp/linux.err") | $(od -c "$tmp/windows.err" | head -3)"
+fi
 same_as_linux "version" 0 text -V
 same_as_linux "help" 0 text --help
 usage_cases=(
