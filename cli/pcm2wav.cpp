@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -109,6 +110,26 @@ int Usage(const std::string& message) {
   WriteLine(stderr, "pcm2wav: " + EscapeControlCharacters(message));
   WriteLine(stderr, "Try 'pcm2wav --help' for more information.");
   return kExitUsage;
+}
+
+// The option given an empty value ("--rate=", or "-o" and then ""), with what it needs, or
+// nothing: the parser would take the next argument for "--rate=", a file for a rate.
+std::optional<std::string> EmptyOptionValue(int argc, char** argv) {
+  static constexpr struct {
+    const char *shortName, *longName, *needs;
+  } kValued[] = {{"-r", "--rate", "a number"}, {"-o", "--output", "a folder"}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    for (const auto& option : kValued) {
+      const bool separate = (arg == option.shortName || arg == option.longName) && i + 1 < argc &&
+                            argv[i + 1][0] == '\0';
+      if (separate || arg == std::string(option.longName) + "=") {
+        return std::string(option.longName) + " needs " + option.needs;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // What was printed must have arrived: a full disk or a closed pipe is a failure too. A
@@ -218,6 +239,7 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   // Unknown options are taken aside and named below, so that a file name that looks like an
   // option is explained rather than swallowed.
   app.allow_extras();
+  if (const auto empty = EmptyOptionValue(argc, argv)) return Usage(*empty);
   std::string parseError;
   try {
     app.parse(argc, argv);

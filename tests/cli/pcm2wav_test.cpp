@@ -162,7 +162,12 @@ TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
       {{"--rate", "x", a}, "--rate"},
       {{"--rate", "0", a}, "--rate"},
       {{"--rate", "100", a}, "--rate"},
-      {{"--rate", "", a}, "--rate"},
+      {{"--rate", "", a}, "--rate needs a number"},
+      {{"-r", "", a}, "--rate needs a number"},
+      {{"--rate=", a}, "--rate needs a number"},
+      {{"--output", "", a}, "--output needs a folder"},
+      {{"-o", "", a}, "--output needs a folder"},
+      {{"--output=", a}, "--output needs a folder"},
       {{"--rate", "99999999999", a}, "--rate"},
       {{"--output", missingDir, a}, "--output"},
       {{"--output", a, a}, "--output"},  // a file is not a folder

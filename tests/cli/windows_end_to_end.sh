@@ -195,6 +195,8 @@ usage_cases=(
   "-r 0 in/a.pcm"
   "-r x in/a.pcm"
   "--rate 100 in/a.pcm"
+  "--rate= in/a.pcm"
+  "--output= in/a.pcm"
   "-o in/nowhere/deeper in/a.pcm"
   "-o in/a.pcm in/a.pcm"
   "-n.pcm"
