@@ -143,7 +143,10 @@ describe('into a chosen folder', () => {
         const gone = fixtures.write('failing/002.PCM', makePcm(100, 2));
         const last = fixtures.write('failing/003.PCM', makePcm(100, 3));
         await pickFolder(page, join(fixtures.path, 'failing'));
-        // Gone while the first converts: the browser still lists it as picked.
+        // Gone while the first converts, once the page holds the files the browser listed: a
+        // file gone before the browser has looked at it fails otherwise.
+        await page.waitForFunction(() => document.querySelector('#lblCount').textContent ===
+                '1 of 3' && document.querySelector('#lblInput').textContent === 'failing/001.PCM');
         rmSync(gone);
         const summary = await answerMessageBox(page);
         assert.deepEqual(summary, {
