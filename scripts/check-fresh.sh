@@ -39,7 +39,8 @@ done
 for f in /usr/local/share/ca-certificates/*.crt; do
   [ ! -f "$f" ] || cp "$f" "$target$f"
 done
-chroot "$target" update-ca-certificates >/dev/null
+# (Its warning that the bundle holds more than one certificate is about the bundle itself.)
+chroot "$target" update-ca-certificates >/dev/null 2>&1
 
 commit=$(git -C "$root" rev-parse --short HEAD)
 git clone --quiet "$root" "$target/root/pcmconvert"
@@ -57,7 +58,7 @@ in_fresh() {
 # one failed, else the first error, else the last line.
 first_failure() {
   local pattern
-  for pattern in '\*\*\*Failed|\[  FAILED  \]|^not ok |^FAIL' ': error:|^E: |^[a-z-]+: .*(fail|FAIL)' \
+  for pattern in '\*\*\*Failed|\[  FAILED  \]|^ *not ok |^FAIL' ': error:|^E: |^[a-z-]+: .*(fail|FAIL)' \
     'rror'; do
     grep -m1 -E "$pattern" "$1" && return
   done

@@ -155,7 +155,7 @@ apt_install() {
         }
       }'
 }
-[ ${#plain[@]} -eq 0 ] || apt_install "the builds and checks" "${plain[@]}"
+[ ${#plain[@]} -eq 0 ] || apt_install "the compilers, libraries and tools" "${plain[@]}"
 [ ${#lean[@]} -eq 0 ] ||
   apt_install "the browser edition (Emscripten, Chromium)" --no-install-recommends "${lean[@]}"
 npm_packages "$@"
