@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +26,15 @@ namespace {
 
 [[noreturn]] void RaiseErrno(FileOp op, const std::string& path) {
   throw EInOutError(WindowsCodeFromErrno(errno, op), path);
+}
+
+// Whether the file system of fd has less room than count bytes, or gives no figures at all:
+// fusefat refuses a write to a full stick as not permitted, and tells nothing of its room.
+// Asked at the refused write, while the unfinished file still takes its room.
+bool NoRoomFor(int fd, std::size_t count) {
+  struct statvfs st;
+  if (::fstatvfs(fd, &st) != 0) return false;
+  return st.f_blocks == 0 || static_cast<unsigned long long>(st.f_bavail) * st.f_frsize < count;
 }
 
 int Fd(std::intptr_t handle) {
@@ -452,6 +462,9 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
     const ssize_t n = ::write(Fd(handle_), data, count);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if ((errno == EPERM || errno == EACCES) && NoRoomFor(Fd(handle_), count)) {
+        throw EInOutError(FileErrorCode::kDiskFull, final_path_);
+      }
       RaiseErrno(FileOp::kWrite, final_path_);
     }
     data += n;

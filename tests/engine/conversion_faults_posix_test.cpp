@@ -369,6 +369,25 @@ TEST(ConversionFaults, AConversionOntoEachStickGivesTheOutputAndNothingElse) {
   }
 }
 
+// Needs FUSE: a full stick is a full disk on every file system, though fusefat refuses such a
+// write as not permitted; nothing of the output is left, and an earlier one stays.
+TEST(ConversionFaults, AFullStickIsAFullDisk) {
+  TempDir in;
+  const std::string input = in / "120.PCM";
+  WriteBytes(input, MakePcm(12 << 20));  // 6 MiB of samples onto a stick of 4
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat, StickFormat::kNtfs}) {
+    PCM_SKIP_UNLESS_STICK(format);
+    SCOPED_TRACE(StickName(format));
+    const FuseStick stick(format, 4);
+    WriteBytes(stick / "120.wav", earlier);
+    ExpectInOutError([&] { RunConversion({input, stick.Folder(), okWav, "16"}); }, 112,
+                     "I/O error 112");
+    EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"120.wav"});
+    EXPECT_EQ(ReadBytes(stick / "120.wav"), earlier);
+  }
+}
+
 // Needs FUSE: FAT and exFAT, which have neither a move that refuses to replace nor links.
 TEST(ConversionFaults, AKeptOutputOnAStickIsPutInPlaceButNeverOverAFileMadeMeanwhile) {
   struct Case {
