@@ -149,10 +149,14 @@ struct BatchRun::State {
   Written written;
   FoldedNames folded;
   ConversionBuffers buffers;  // once for the run, not once per file
+  // For the whole run: a folder whose path leads elsewhere after an input fails every later one
+  // too, whatever is mounted there by then.
+  HeldFolder outputFolder;
 
   State(const std::vector<std::string>& inputs, const BatchOptions& options)
       : inputIds(IdentitiesOf(inputs)),
-        folded(options.OutputFolder, options.DryRun && options.OutputFolderToMake, inputs) {}
+        folded(options.OutputFolder, options.DryRun && options.OutputFolderToMake, inputs),
+        outputFolder(options.OutputFolder) {}
 
   static IdentitySet IdentitiesOf(const std::vector<std::string>& inputs) {
     IdentitySet ids;
@@ -211,7 +215,7 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
       CheckConversion(request, existing);
       report.WouldWrite(input, output);
     } else {
-      RunConversion(request, existing, &state_->buffers);
+      RunConversion(request, existing, &state_->buffers, &state_->outputFolder);
     }
   } catch (const EInOutError& e) {
     if (options_.NoClobber && e.ErrorCode() == FileErrorCode::kFileExists) {

@@ -118,13 +118,21 @@ std::string OutputPathOf(const TConversionRequest& request) {
 }  // namespace
 
 void RunConversion(const TConversionRequest& request, ExistingOutput existing,
-                   ConversionBuffers* buffers) {
+                   ConversionBuffers* buffers, const HeldFolder* folder) {
+  std::optional<HeldFolder> own;
+  if (!folder) folder = &own.emplace(request.OutputFolder);
   const std::string outputPath = OutputPathOf(request);
   std::optional<ReplacingOutputFile> output;
   Convert(
       request, outputPath, buffers,
-      [&](const InputFile&) -> OutputFile& { return output.emplace(outputPath, existing); },
-      [&] { output->Commit(); });
+      [&](const InputFile&) -> OutputFile& {
+        folder->RequireInPlace();
+        return output.emplace(outputPath, existing);
+      },
+      [&] {
+        folder->RequireInPlace();
+        output->Commit();
+      });
 }
 
 void RunConversionTo(const TConversionRequest& request, OutputFile& out,

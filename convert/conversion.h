@@ -50,11 +50,13 @@ struct ConversionBuffers {
 
 // Writes the output file of one request into OutputFolder; raises EInOutError on any failure,
 // leaving every existing file as it was. With kKeep, an existing output is never replaced: that
-// raises kFileExists (80).
+// raises kFileExists (80). The folder is held for the conversion, or by the caller for a run
+// (folder): where its path no longer leads to it before the output is made, or before it is put
+// in place, that raises kPathNotFound (3) and nothing lands elsewhere.
 // Works in buffers when they are lent, else in its own.
 void RunConversion(const TConversionRequest& request,
                    ExistingOutput existing = ExistingOutput::kReplace,
-                   ConversionBuffers* buffers = nullptr);
+                   ConversionBuffers* buffers = nullptr, const HeldFolder* folder = nullptr);
 
 // Writes the output of one request to out instead (OutputFolder is not read): the same bytes
 // as the file RunConversion makes. A failure midway leaves what out has taken.

@@ -99,6 +99,27 @@ class OutputFile {
   virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
+// An output folder held open for a run, or for one conversion: a folder whose path has come to
+// lead elsewhere meanwhile (a stick unmounted, its mount point left on the internal disk) is
+// told, so that no output lands where the user did not send it. Where the folder cannot be
+// held (it is missing, say), nothing is told: making an output there fails anyway.
+class HeldFolder {
+ public:
+  explicit HeldFolder(std::string folder);  // ends in a separator, or empty for the current one
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  // Raises EInOutError with kPathNotFound (3), naming the folder, unless its path still leads
+  // to the folder held: the same identity (device and inode; volume and file id).
+  void RequireInPlace() const;
+
+ private:
+  std::string folder_;
+  std::intptr_t handle_;
+  std::optional<FileIdentity> identity_;
+};
+
 // Whether an output may replace an earlier file of its name.
 enum class ExistingOutput { kReplace, kKeep };
 

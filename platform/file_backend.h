@@ -37,6 +37,11 @@ std::optional<bool> OwnFileAnswersTo(const std::string& path, const std::string&
 // nothing where only the names in it can tell.
 std::optional<bool> FoldsCaseAsTold(const std::string& folder);
 
+// Opens folder ("." for the current one) for holding, with the identity of what was opened;
+// kNoHandle where it cannot be held, or where the backend has no folders to hold.
+inline constexpr std::intptr_t kNoHandle = -1;
+std::intptr_t HoldFolder(const std::string& folder, std::optional<FileIdentity>& identity);
+
 // The backend's part of giving up a file: close a handle, remove a temporary file by name.
 // Neither reports failure: they run on the way out of another error.
 void CloseQuietly(std::intptr_t handle) noexcept;

@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "case_fold.h"
 #include "file.h"
@@ -71,6 +72,19 @@ std::string CreateTempBeside(const std::string& path,
 }
 
 }  // namespace backend
+
+HeldFolder::HeldFolder(std::string folder) : folder_(std::move(folder)) {
+  handle_ = backend::HoldFolder(folder_.empty() ? "." : folder_, identity_);
+}
+
+HeldFolder::~HeldFolder() {
+  if (handle_ != backend::kNoHandle) backend::CloseQuietly(handle_);
+}
+
+void HeldFolder::RequireInPlace() const {
+  if (!identity_ || IdentityOf(folder_.empty() ? "." : folder_) == identity_) return;
+  throw EInOutError(FileErrorCode::kPathNotFound, folder_);
+}
 
 namespace {
 

@@ -203,6 +203,17 @@ bool RefusesUnnamed(int err) {
 
 namespace backend {
 
+std::intptr_t HoldFolder(const std::string& folder, std::optional<FileIdentity>& identity) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return kNoHandle;
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    identity =
+        FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  }
+  return fd;
+}
+
 void CloseQuietly(std::intptr_t handle) noexcept {
   ::close(Fd(handle));
 }

@@ -140,6 +140,13 @@ void RemoveTempQuietly(const std::string& path) noexcept {
   (void)path;  // no temporary file has a name here
 }
 
+std::intptr_t HoldFolder(const std::string& folder, std::optional<FileIdentity>& identity) {
+  // A folder the page was given stays where it is: no mount can move under it.
+  (void)folder;
+  identity.reset();
+  return kNoHandle;
+}
+
 std::optional<bool> OwnFileAnswersTo(const std::string& path, const std::string& other) {
   // No file is made only to ask with here: a chosen folder whose own names tell nothing is
   // taken to fold, as a wrong yes only refuses names alike but for case.

@@ -97,6 +97,16 @@ bool RenameByHandle(HANDLE h, const std::wstring& target, bool replace) {
 
 namespace backend {
 
+std::intptr_t HoldFolder(const std::string& folder, std::optional<FileIdentity>& identity) {
+  // No access rights asked for, and every sharing allowed: holding the folder stops no one.
+  const HANDLE h = ::CreateFileW(WideFromUtf8(folder).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return kNoHandle;
+  identity = IdentityOfHandle(h);
+  return reinterpret_cast<std::intptr_t>(h);
+}
+
 void CloseQuietly(std::intptr_t handle) noexcept {
   ::CloseHandle(H(handle));
 }

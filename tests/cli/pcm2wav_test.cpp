@@ -1028,6 +1028,30 @@ TEST_F(Pcm2wavTest, WhatAKilledRunLeftIsRemovedByTheNextAndNothingElse) {
 
 // Where the file system gives no locks (here: every lock refused), a leftover is removed only
 // once it has been left unchanged for 10 minutes.
+// Needs FUSE: a stick detached during a run leaves its mount point, an empty folder of the disk
+// below, at the path the run writes to. The output being written and every later one fail,
+// each line naming the folder, and none lands in that folder.
+TEST_F(Pcm2wavTest, AStickDetachedDuringARunFailsTheRestAndWritesNothingElsewhere) {
+  const std::string huge = Input("huge.bin", 80 << 20, 1), big1 = Input("big1.pcm", 30 << 20, 2),
+                    big2 = Input("big2.pcm", 30 << 20, 3);
+  for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
+    PCM_SKIP_UNLESS_STICK(format);
+    SCOPED_TRACE(StickName(format));
+    FuseStick stick(format, 128);
+    const Result run =
+        Pcm2wav({"-o", stick.Folder(), huge, big1, big2}, in_.path(), {}, {}, [&](pid_t) {
+          // Once the first output is being written, under its temporary name.
+          for (int i = 0; i < 1000 && Listing(stick.path()).empty(); ++i) ::usleep(10000);
+          stick.UnmountLazily();
+        });
+    EXPECT_EQ(run.exit, 1);
+    const std::string line = "pcm2wav: " + stick.Folder() + ": Invalid filename.\n";
+    EXPECT_EQ(run.err, line + line + line);
+    EXPECT_EQ(run.out, "0 converted, 3 failed, 0 bytes written\n");
+    EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{});
+  }
+}
+
 TEST_F(Pcm2wavTest, WithoutLocksOnlyALeftoverUnchangedFor10MinutesIsRemoved) {
   if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
   const std::string a = Input("001.PCM", 100);

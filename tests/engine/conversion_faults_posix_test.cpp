@@ -381,8 +381,11 @@ TEST(ConversionFaults, AFullStickIsAFullDisk) {
     SCOPED_TRACE(StickName(format));
     const FuseStick stick(format, 4);
     WriteBytes(stick / "120.wav", earlier);
-    ExpectInOutError([&] { RunConversion({input, stick.Folder(), okWav, "16"}); }, 112,
-                     "I/O error 112");
+    ExpectInOutError(
+        [&] {
+          RunConversion({input, stick.Folder(), okWav, "16"});
+        },
+        112, "I/O error 112");
     EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"120.wav"});
     EXPECT_EQ(ReadBytes(stick / "120.wav"), earlier);
   }

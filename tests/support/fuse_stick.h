@@ -186,6 +186,10 @@ class FuseStick {
   std::string Folder() const { return (mount_ / "").string(); }
   std::string operator/(const std::string& name) const { return (mount_ / name).string(); }
 
+  // Detaches the stick at once, even while a program writes to it (umount -l, as a desktop
+  // may do when a stick is pulled): its path is then the empty folder of the disk below.
+  void UnmountLazily() { stick_detail::Run({"umount", "-l", mount_.string()}, root_ / "log"); }
+
  private:
   // The mount is gone before the folder is removed, so that nothing of it is left mounted;
   // a mount still busy is detached lazily rather than left behind.
