@@ -13,6 +13,7 @@
 #include "file.h"
 #include "file_backend.h"
 #include "in_out_error.h"
+#include "paths.h"
 #include "wide.h"
 
 namespace pcm {
@@ -21,6 +22,12 @@ namespace {
 
 [[noreturn]] void RaiseLastError(const std::string& path) {
   throw EInOutError(static_cast<int>(::GetLastError()), path);
+}
+
+// A name Windows takes for a device (NUL.PCM) is never a file here: opened, it would read or
+// write the device, or fail in a way of the device's own. One code says so for all of them.
+void RefuseDeviceName(const std::string& path) {
+  if (IsReservedDeviceName(path)) throw EInOutError(FileErrorCode::kPathNotFound, path);
 }
 
 HANDLE H(std::intptr_t handle) {
@@ -123,6 +130,7 @@ void RemoveTempQuietly(const std::string& path) noexcept {
 }  // namespace backend
 
 void RequireExistingFile(const std::string& path) {
+  RefuseDeviceName(path);
   const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
@@ -168,6 +176,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
 }
 
 InputFile::InputFile(const std::string& path) : path_(path) {
+  RefuseDeviceName(path);
   const HANDLE h =
       ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -209,6 +218,7 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 }
 
 void CreateFolder(const std::string& path) {
+  RefuseDeviceName(path);
   if (::CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)) return;
   // As the other systems say it: the one code for a name that is taken.
   if (::GetLastError() == ERROR_ALREADY_EXISTS) throw EInOutError(FileErrorCode::kFileExists, path);
@@ -238,6 +248,7 @@ std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
     : final_path_(path), existing_(existing) {
+  RefuseDeviceName(path);
   backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -302,6 +313,7 @@ std::optional<FileIdentity> StandardOutput::Identity() const {
 }
 
 void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
+  RefuseDeviceName(path);
   backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   // The folder is asked by making the real run's temporary file, gone again with its handle

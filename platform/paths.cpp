@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include <algorithm>
+
 namespace pcm {
 
 bool IsPathDelimiter(char c, PathStyle style) {
@@ -33,6 +35,24 @@ std::string OpenedFileName(std::string_view path, PathStyle style) {
     name.erase(name.find_last_not_of(". ") + 1);  // npos + 1: all of it
   }
   return name;
+}
+
+bool IsReservedDeviceName(std::string_view path, PathStyle style) {
+  if (style != PathStyle::kWindows || path.starts_with("\\\\?\\")) return false;
+  std::string base = OpenedFileName(path, style);
+  base.erase(std::min(base.find('.'), base.size()));
+  base.erase(base.find_last_not_of(' ') + 1);  // npos + 1: all of it
+  for (char& c : base) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  static constexpr std::string_view kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const std::string_view name : kNames) {
+    if (base == name) return true;
+  }
+  if (!base.starts_with("COM") && !base.starts_with("LPT")) return false;
+  const std::string_view number = std::string_view(base).substr(3);
+  return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+         number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 std::string_view WithoutVersion(std::string_view name) {

@@ -28,6 +28,13 @@ std::string ExtractFilePath(std::string_view path, PathStyle style = kNativePath
 // blanks, which the system drops, except in a "\\?\" path, which it takes literally.
 std::string OpenedFileName(std::string_view path, PathStyle style = kNativePathStyle);
 
+// Whether Windows takes path's file name for a device rather than a file: CON, PRN, AUX, NUL,
+// CONIN$, CONOUT$, COM and LPT with a digit or a superscript 1 to 3, in any case, with or without
+// an extension and blanks before it ("nul.pcm", "COM1 .wav"). No such file can be opened or
+// made in any Windows folder, though another system may hold one. Never for kPosix, nor in a
+// "\\?\" path, which Windows takes literally.
+bool IsReservedDeviceName(std::string_view path, PathStyle style = kNativePathStyle);
+
 // name without a CD's version suffix (a trailing ";" and 1 to kMaxVersionDigits digits, as in
 // "001.PCM;1"), which a disc mounted without name mapping shows.
 inline constexpr std::size_t kMaxVersionDigits = 5;

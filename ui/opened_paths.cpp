@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/fs_path.h"
+#include "platform/paths.h"
 
 namespace pcm::ui {
 
@@ -11,7 +12,12 @@ namespace {
 
 std::string Absolute(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), ec);
+  // Windows makes a name it takes for a device into the device's own path (\\.\NUL): such a
+  // name is put in the current folder by hand, so that it still shows as the user gave it.
+  const std::filesystem::path given = PathFromUtf8(path);
+  const std::filesystem::path absolute = IsReservedDeviceName(path)
+                                             ? std::filesystem::current_path(ec) / given
+                                             : std::filesystem::absolute(given, ec);
   return ec ? path : Utf8FromPath(absolute.lexically_normal());
 }
 

@@ -222,6 +222,27 @@ else
   failed "backslashes as separators" "not the files the Linux build wrote with slashes"
 fi
 
+# Names Windows takes for devices, made here as files: never read or written there, each one
+# line with the one code for them, alone or in a folder.
+devices=(NUL.PCM AUX.PCM COM1.PCM LPT1.PCM PRN.PCM CON.PCM)
+rm -rf "$tmp/windows"
+cp -a "$tmp/fixture" "$tmp/windows"
+mkdir "$tmp/windows/dev"
+for name in "${devices[@]}"; do pcm "$tmp/windows/dev/$name" 100 0; done
+expected=""
+for name in "${devices[@]}"; do
+  printf -v expected '%spcm2wav: dev/%s: Invalid filename.\r\n' "$expected" "$name"
+done
+device_exit=0
+(cd "$tmp/windows" && wine "$windows" -q -o out/ "${devices[@]/#/dev/}") </dev/null \
+  >/dev/null 2>"$tmp/windows.err" || device_exit=$?
+if [ "$device_exit" -eq 1 ] && printf '%s' "$expected" | cmp -s - "$tmp/windows.err" &&
+  [ "$(ls "$tmp/windows/out")" = "$(ls "$tmp/fixture/out")" ]; then
+  passed "names Windows takes for devices are invalid filenames"
+else
+  failed "names Windows takes for devices" "exit $device_exit: $(od -c "$tmp/windows.err" | head -5)"
+fi
+
 # on_console ARGS...: runs the Windows build with a terminal of 80 columns, through which Wine
 # gives it a console as wide, for standard input, output and error; keeps what it showed.
 on_console() {

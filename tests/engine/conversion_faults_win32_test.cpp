@@ -167,6 +167,24 @@ TEST(ConversionFaultsWin32, ReadOnlyOutputIsAccessDenied) {
   ::SetFileAttributesW((out.path() / "022.wav").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Windows takes these names for devices in any folder: none is a file to read, nor to write
+// (a NUL.wav would vanish into the device as if converted).
+TEST(ConversionFaultsWin32, NamesWindowsTakesForDevicesAreInvalidFilenames) {
+  TempDir in, out;
+  for (const char* name : {"NUL.PCM", "aux.pcm", "COM1.PCM", "LPT1.PCM", "PRN.PCM", "CON.PCM"}) {
+    SCOPED_TRACE(name);
+    ExpectInOutError(
+        [&] {
+          RunConversion({in / name, out.Folder(), okWav, "16"});
+        },
+        3, "Invalid filename");
+    ExpectInOutError([&] { ReplacingOutputFile output(out / name); }, 3, "Invalid filename");
+    ExpectInOutError([&] { CheckOutputCanBeMade(out / name, ExistingOutput::kReplace); }, 3,
+                     "Invalid filename");
+  }
+  EXPECT_TRUE(Listing(out.path()).empty());
+}
+
 TEST(ConversionFaultsWin32, AKilledConversionLeavesOnlyTheEarlierOutput) {
   TempDir out, flag;
   const Bytes earlier = {3, 1, 4};

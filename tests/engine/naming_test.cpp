@@ -33,6 +33,36 @@ TEST(Paths, FolderAndNameParts) {
   }
 }
 
+TEST(Paths, NamesWindowsTakesForDevices) {
+  const struct {
+    const char* path;
+    bool device;
+  } cases[] = {
+      {"NUL.PCM", true},
+      {"r\\nul.pcm", true},
+      {"D:\\CD\\Con.wav", true},
+      {"AUX", true},
+      {"COM1.PCM", true},
+      {"lpt9.raw", true},
+      {"PRN .PCM", true},
+      {"nul.tar.pcm", true},
+      {"COM\xC2\xB9.pcm", true},
+      {"CONOUT$.pcm", true},
+      {"NUL.", true},
+      {"NULL.PCM", false},
+      {"COM10.PCM", false},
+      {"LPT.PCM", false},
+      {"xNUL.PCM", false},
+      {"001.PCM", false},
+      {"CON\\001.PCM", false},        // a folder of that name is not asked
+      {"\\\\?\\C:\\NUL.PCM", false},  // taken literally
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsReservedDeviceName(c.path, kWin), c.device) << c.path;
+    EXPECT_FALSE(IsReservedDeviceName(c.path, kPsx)) << c.path;
+  }
+}
+
 TEST(MakeOutputName, ReplacesTheLastThreeCharacters) {
   struct Case {
     const char* input;

@@ -138,11 +138,13 @@ TEST(OpenedPaths, RelativeNamesAreMadeAbsoluteAtOnce) {
   const TempDir dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
-  const ui::OpenedPaths opened = ui::ClassifyOpened({"a.PCM", "sub/../b.PCM"});
+  // A name Windows takes for a device too, which it would make \\.\NUL.
+  const ui::OpenedPaths opened = ui::ClassifyOpened({"a.PCM", "sub/../b.PCM", "r/NUL.PCM"});
   fs::current_path(before);
-  ASSERT_EQ(opened.Paths.size(), 2u);
+  ASSERT_EQ(opened.Paths.size(), 3u);
   EXPECT_EQ(PathFromUtf8(opened.Paths[0]), fs::canonical(dir.path()) / "a.PCM");
   EXPECT_EQ(PathFromUtf8(opened.Paths[1]), fs::canonical(dir.path()) / "b.PCM");
+  EXPECT_EQ(PathFromUtf8(opened.Paths[2]), fs::canonical(dir.path()) / "r" / "NUL.PCM");
 }
 
 TEST(ProgressThrottle, ShowsTheFirstStateThenAtMostOneEachInterval) {
