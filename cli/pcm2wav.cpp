@@ -257,6 +257,12 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
     return Usage("unexpected argument '" + extra + "'");
   }
   if (!parseError.empty()) return Usage(parseError);
+  // Names only, never an option's value: on Windows the program expands its own patterns.
+  std::vector<std::string> names;
+  for (const std::string& arg : options.args) {
+    for (std::string& name : pcm::ExpandWildcards(arg)) names.push_back(std::move(name));
+  }
+  options.args = std::move(names);
 
   const auto khz = pcm::TryStrToInt(options.rate);
   if (!khz || *khz < 1 || *khz > 99) {

@@ -83,6 +83,13 @@ class InputFile {
   bool open_ = false;
 };
 
+// What a name given on the command line stands for. On Windows, where a program expands its
+// own arguments, a last part with "*" or "?" stands for the files and folders of its folder that
+// match it (WildcardMatches), sorted by name and in the form given; a pattern that matches
+// nothing stands for itself, and fails as a missing file. Elsewhere the shell has expanded it:
+// every name stands for itself.
+std::vector<std::string> ExpandWildcards(const std::string& argument);
+
 // True when something, even a dangling link, has that name.
 bool NameIsTaken(const std::string& path);
 

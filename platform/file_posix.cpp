@@ -389,6 +389,10 @@ void MoveWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+std::vector<std::string> ExpandWildcards(const std::string& argument) {
+  return {argument};
+}
+
 void CreateFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return;
   if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, path);

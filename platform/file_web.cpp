@@ -167,6 +167,10 @@ std::optional<bool> FoldsCaseAsTold(const std::string& folder) {
 
 }  // namespace backend
 
+std::vector<std::string> ExpandWildcards(const std::string& argument) {
+  return {argument};  // the page is given files, never patterns
+}
+
 void RequireExistingFile(const std::string& path) {
   // 'none' is a missing file in a folder that is there; the host gives 3 for a missing folder.
   if (StatOf(path).type != kFile) throw EInOutError(FileErrorCode::kFileNotFound, path);

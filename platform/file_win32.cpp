@@ -131,6 +131,11 @@ void RemoveTempQuietly(const std::string& path) noexcept {
 
 void RequireExistingFile(const std::string& path) {
   RefuseDeviceName(path);
+  // No Windows name holds these: such a name is a pattern that matched no file (ExpandWildcards),
+  // missing as Windows' own commands say it, not a name it refuses to parse (123).
+  if (ExtractFileName(path).find_first_of("*?") != std::string::npos) {
+    throw EInOutError(FileErrorCode::kFileNotFound, path);
+  }
   const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
@@ -215,6 +220,31 @@ std::optional<FileIdentity> InputFile::Identity() const {
 bool InputFile::IsSameFileAs(const std::string& path) const {
   const std::optional<FileIdentity> mine = IdentityOfHandle(H(handle_));
   return mine && IdentityOf(path) == mine;
+}
+
+std::vector<std::string> ExpandWildcards(const std::string& argument) {
+  const std::string pattern = ExtractFileName(argument);
+  if (pattern.find_first_of("*?") == std::string::npos || argument.starts_with("\\\\?\\")) {
+    return {argument};
+  }
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(WideFromUtf8(argument).c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = Utf8FromWide(found.cFileName);
+      // The system may match a long name by its short one ("a.pcmx" as A~1.PCM): the long name
+      // must match itself.
+      if (name != "." && name != ".." && WildcardMatches(pattern, name)) names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  if (names.empty()) return {argument};
+  std::sort(names.begin(), names.end());
+  const std::string folder = ExtractFilePath(argument);
+  for (std::string& name : names) name = folder + name;
+  return names;
 }
 
 void CreateFolder(const std::string& path) {

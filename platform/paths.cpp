@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "case_fold.h"
+
 namespace pcm {
 
 bool IsPathDelimiter(char c, PathStyle style) {
@@ -53,6 +55,46 @@ bool IsReservedDeviceName(std::string_view path, PathStyle style) {
   const std::string_view number = std::string_view(base).substr(3);
   return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
          number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+namespace {
+
+// The length of the UTF-8 character at the start of text, 1 for a byte that starts none.
+std::size_t CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length <= text.size() ? length : 1;
+}
+
+}  // namespace
+
+bool WildcardMatches(std::string_view pattern, std::string_view name) {
+  const std::string p = CaseFolded(pattern), n = CaseFolded(name);
+  std::size_t i = 0, j = 0;
+  // Where the last "*" was, and the name's place it now stands up to: tried further on a
+  // mismatch.
+  std::size_t star = std::string::npos, resume = 0;
+  while (j < n.size()) {
+    const std::size_t step = CharacterLength(std::string_view(n).substr(j));
+    if (i < p.size() && p[i] == '*') {
+      star = ++i;
+      resume = j;
+    } else if (i < p.size() && p[i] == '?') {
+      ++i;
+      j += step;
+    } else if (i < p.size() && p.compare(i, step, n, j, step) == 0) {
+      i += step;
+      j += step;
+    } else if (star != std::string::npos) {
+      i = star;
+      resume += CharacterLength(std::string_view(n).substr(resume));
+      j = resume;
+    } else {
+      return false;
+    }
+  }
+  while (i < p.size() && p[i] == '*') ++i;
+  return i == p.size();
 }
 
 std::string_view WithoutVersion(std::string_view name) {

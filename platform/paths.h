@@ -35,6 +35,10 @@ std::string OpenedFileName(std::string_view path, PathStyle style = kNativePathS
 // "\\?\" path, which Windows takes literally.
 bool IsReservedDeviceName(std::string_view path, PathStyle style = kNativePathStyle);
 
+// Whether name matches pattern as Windows matches a name on its command line: "*" stands for
+// any characters, "?" for one, and case is folded.
+bool WildcardMatches(std::string_view pattern, std::string_view name);
+
 // name without a CD's version suffix (a trailing ";" and 1 to kMaxVersionDigits digits, as in
 // "001.PCM;1"), which a disc mounted without name mapping shows.
 inline constexpr std::size_t kMaxVersionDigits = 5;

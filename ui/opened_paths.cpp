@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file.h"
 #include "platform/fs_path.h"
 #include "platform/paths.h"
 
@@ -25,7 +26,10 @@ std::string Absolute(const std::string& path) {
 
 OpenedPaths ClassifyOpened(const std::vector<std::string>& paths) {
   OpenedPaths opened;
-  for (const std::string& path : paths) opened.Paths.push_back(Absolute(path));
+  // On Windows a program expands its command line's patterns itself (a drop holds none).
+  for (const std::string& path : paths) {
+    for (const std::string& name : ExpandWildcards(path)) opened.Paths.push_back(Absolute(name));
+  }
   std::error_code ec;
   opened.ConvertAll = opened.Paths.size() > 1 ||
                       (opened.Paths.size() == 1 &&

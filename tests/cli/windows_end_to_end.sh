@@ -222,6 +222,31 @@ else
   failed "backslashes as separators" "not the files the Linux build wrote with slashes"
 fi
 
+# Windows programs expand their own patterns, in any case: in/cd/*.pcm stands for what the
+# folder gives (not 004.pcmx); on Linux the folder itself is given. One that matches nothing
+# is a missing file.
+run_both -o out in/cd
+rm -rf "$tmp/windows"
+cp -a "$tmp/fixture" "$tmp/windows"
+pattern_exit=0
+(cd "$tmp/windows" && wine "$windows" -o out 'in/cd/*.pcm') </dev/null >"$tmp/windows.out" \
+  2>"$tmp/windows.err" || pattern_exit=$?
+if [ "$pattern_exit" -eq 0 ] && diff -r "$tmp/linux" "$tmp/windows" >/dev/null &&
+  crlf "$tmp/linux.out" | cmp -s - "$tmp/windows.out"; then
+  passed "a pattern stands for the files it matches, in any case"
+else
+  failed "a pattern" "exit $pattern_exit: $(cat "$tmp/windows.err" "$tmp/windows.out")"
+fi
+pattern_exit=0
+(cd "$tmp/windows" && wine "$windows" -q -o out 'in/cd/*.wav') </dev/null >/dev/null \
+  2>"$tmp/windows.err" || pattern_exit=$?
+if [ "$pattern_exit" -eq 1 ] &&
+  printf 'pcm2wav: in/cd/*.wav: File not found.\r\n' | cmp -s - "$tmp/windows.err"; then
+  passed "a pattern that matches nothing is a missing file"
+else
+  failed "a pattern that matches nothing" "exit $pattern_exit: $(cat "$tmp/windows.err")"
+fi
+
 # Names Windows takes for devices, made here as files: never read or written there, each one
 # line with the one code for them, alone or in a folder.
 devices=(NUL.PCM AUX.PCM COM1.PCM LPT1.PCM PRN.PCM CON.PCM)

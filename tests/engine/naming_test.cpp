@@ -63,6 +63,24 @@ TEST(Paths, NamesWindowsTakesForDevices) {
   }
 }
 
+TEST(Paths, WildcardsMatchAsOnAWindowsCommandLine) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.PCM", "001.pcm", true},   {"*.pcm", "Жизнь_日本.PCM", true},
+      {"*.pcm", "004.pcmx", false}, {"*.pcm", "notes.txt", false},
+      {"0?1.PCM", "001.PCM", true}, {"0?1.PCM", "0日1.PCM", true},  // one character, not one byte
+      {"0?1.PCM", "01.PCM", false}, {"*", "", true},
+      {"*1*", "a1b1c", true},       {"a*b*c", "abxbc", true},
+      {"a*b*c", "abxbd", false},    {"ж*", "Жизнь.pcm", true},  // case folded beyond ASCII
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+}
+
 TEST(MakeOutputName, ReplacesTheLastThreeCharacters) {
   struct Case {
     const char* input;

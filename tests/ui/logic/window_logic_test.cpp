@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fs_path.h"
+#include "platform/paths.h"
 #include "platform/utf8.h"
 #include "test_support.h"
 #include "ui/batch_summary.h"
@@ -132,6 +133,28 @@ TEST(OpenedPaths, OneFileIsTheInputAndAFolderOrSeveralAreABatch) {
   // A missing single name stays the input, for the window to report.
   EXPECT_FALSE(ui::ClassifyOpened({folder + "/missing.PCM"}).ConvertAll);
   EXPECT_TRUE(ui::ClassifyOpened({}).Paths.empty());
+}
+
+// On Windows, a pattern on the command line stands for the files it matches, in any case; one
+// that matches nothing stays the name given, for the window to report. Elsewhere the shell has
+// expanded it already, and a name is what it says.
+TEST(OpenedPaths, APatternStandsForItsFilesOnWindows) {
+  const TempDir dir;
+  for (const char* name : {"b.PCM", "a.pcm", "c.txt"}) WriteBytes(dir / name, MakePcm(4));
+  const ui::OpenedPaths opened = ui::ClassifyOpened({dir / "*.pcm"});
+  const ui::OpenedPaths none = ui::ClassifyOpened({dir / "*.wav"});
+#ifdef _WIN32
+  ASSERT_EQ(opened.Paths.size(), 2u);
+  EXPECT_TRUE(opened.ConvertAll);
+  EXPECT_TRUE(fs::equivalent(PathFromUtf8(opened.Paths[0]), dir.path() / "a.pcm"));
+  EXPECT_TRUE(fs::equivalent(PathFromUtf8(opened.Paths[1]), dir.path() / "b.PCM"));
+#else
+  EXPECT_EQ(opened.Paths, std::vector<std::string>{dir / "*.pcm"});
+  EXPECT_FALSE(opened.ConvertAll);
+#endif
+  ASSERT_EQ(none.Paths.size(), 1u);
+  EXPECT_EQ(ExtractFileName(none.Paths[0]), "*.wav");
+  EXPECT_FALSE(none.ConvertAll);
 }
 
 TEST(OpenedPaths, RelativeNamesAreMadeAbsoluteAtOnce) {
