@@ -74,9 +74,14 @@ test('a page closed while the output is written leaves the earlier file whole', 
   await clearPrivateFolder(page, kFolder);
   await writePrivateFile(page, kFolder, '001.wav', earlier);
   const input = fixtures.write('closed/001.PCM', makePcm(256 << 20, 2));
+  const usage = () => page.evaluate(async () => (await navigator.storage.estimate()).usage);
+  const before = await usage();
   const answer = startConversion(page, input).catch(() => 'closed');
-  // Writables take tens of MiB/s here: 128 MiB of output is still being written.
-  await page.waitForTimeout(1500);
+  // Closed once the output is being written, which the origin's usage shows (a writable's
+  // bytes count there as they come), and long before its 128 MiB are all written.
+  for (let i = 0; i < 2000 && await usage() < before + (4 << 20); ++i) {
+    await page.waitForTimeout(5);
+  }
   await page.close({runBeforeUnload: false});
   assert.equal(await answer, 'closed', 'the conversion ended before the page was closed');
   page = await context.newPage();
