@@ -121,11 +121,12 @@ describe('into a chosen folder', () => {
     fixtures.write('cancel/003.PCM', makePcm(100, 3));
     await page.locator('#frm_Main #df_frequency').fill('16');
     await pickFolder(page, join(fixtures.path, 'cancel'));
-    await page.locator('#pbCancel').waitFor({state: 'visible'});
-    await page.waitForFunction(() => document.querySelector('#lblCount').textContent !== '');
-    assert.equal(await page.locator('#lblCount').innerText(), '1 of 3');
+    await page.locator('#BatchProgressDialog-pbCancel').waitFor({state: 'visible'});
+    await page.waitForFunction(
+        () => document.querySelector('#BatchProgressDialog-lblCount').textContent !== '');
+    assert.equal(await page.locator('#BatchProgressDialog-lblCount').innerText(), '1 of 3');
     await checkLayout(page, 'batch_progress.ui', 'BatchProgressDialog');
-    await page.locator('#pbCancel').click();
+    await page.locator('#BatchProgressDialog-pbCancel').click();
     const summary = await answerMessageBox(page);
     assert.deepEqual(summary,
         {text: '1 converted, 0 failed\nStopped: 2 files not converted.', stop: false});
@@ -145,8 +146,10 @@ describe('into a chosen folder', () => {
         await pickFolder(page, join(fixtures.path, 'failing'));
         // Gone while the first converts, once the page holds the files the browser listed: a
         // file gone before the browser has looked at it fails otherwise.
-        await page.waitForFunction(() => document.querySelector('#lblCount').textContent ===
-                '1 of 3' && document.querySelector('#lblInput').textContent === 'failing/001.PCM');
+        await page.waitForFunction(() =>
+          document.querySelector('#BatchProgressDialog-lblCount').textContent === '1 of 3' &&
+              document.querySelector('#BatchProgressDialog-lblInput').textContent ===
+                  'failing/001.PCM');
         rmSync(gone);
         const summary = await answerMessageBox(page);
         assert.deepEqual(summary, {

@@ -152,7 +152,7 @@ const toCss = (v) => Math.round(v * 96 / 120);
 // Every control's box as laid out, relative to the client area it is placed in.
 async function boxesIn(page, windowId, names) {
   return page.evaluate(([id, controls]) => controls.map((name) => {
-    const el = document.querySelector(`#${id} [id="${name}"]`);
+    const el = document.querySelector(`#${id} [data-name="${name}"]`);
     if (!el) return {name, missing: true};
     const r = el.getBoundingClientRect();
     const area = el.offsetParent;

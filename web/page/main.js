@@ -11,7 +11,8 @@ const frm_Main = document.getElementById('frm_Main');
 const frm_About = document.getElementById('frm_About');
 const frm_List = document.getElementById('frm_List');
 const dlg_progress = document.getElementById('BatchProgressDialog');
-const control = (form, name) => form.querySelector(`#${name}`);
+// A control by its layout name: only the main window's have it as their id.
+const control = (form, name) => form.querySelector(`[data-name="${name}"]`);
 const dfInput = control(frm_Main, 'dfInput');
 const dfOutput = control(frm_Main, 'dfOutput');
 const rb_RAW = control(frm_Main, 'rb_RAW');
