@@ -222,6 +222,7 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("errorReportText", &ErrorReportTextJs);
   em::function("zipDownloadName", &ZipDownloadNameJs);
   em::function("pathShown", &ShownPath);
+  em::function("itemPath", &ItemPath);
   em::function("inOutErrorMessage", &InOutErrorMessageJs);
   // The work.
   em::function("convertFields", &ConvertFieldsJs);

@@ -82,7 +82,41 @@ describe('without an output folder', () => {
         const summary = await answerMessageBox(page);
         assert.deepEqual(summary, {text: '0 converted, 1 failed\n\nsame: no .pcm files.', stop: true});
       });
+
+  // Names no file can have, which no real drop carries: each fails as the name it is, and the
+  // file dropped with it converts.
+  for (const name of ['', '.', '..', 'x/../y.pcm']) {
+    test(`a file dropped as ${JSON.stringify(name)} is named so in the summary`, async () => {
+      await page.locator('#frm_Main #df_frequency').fill('16');
+      const good = fixtures.write('named/021.PCM', makePcm(300, 21));
+      const converted = await download(page, () => dropFiles(page, [
+        {name: '021.PCM', bytes: makePcm(300, 21)},
+        {name, bytes: makePcm(300, 22)},
+      ]));
+      assert.deepEqual(converted, {name: '021.wav', bytes: nativeOutputs([good]).files['021.wav']});
+      assert.deepEqual(await answerMessageBox(page),
+          {text: `1 converted, 1 failed\n\n${name}: Invalid filename.`, stop: true});
+      // Alone it is the input that cannot be opened: the field keeps what it showed.
+      const shown = await page.locator('#frm_Main #dfInput').inputValue();
+      await dropFiles(page, [{name, bytes: makePcm(300, 22)}]);
+      assert.deepEqual(await answerMessageBox(page), {text: 'Invalid filename.', stop: true});
+      assert.equal(await page.locator('#frm_Main #dfInput').inputValue(), shown);
+    });
+  }
 });
+
+// Drops files of any name on the main window, as a page's own drag and drop gives them: a real
+// drop carries only names a file system has, and Playwright drags none.
+async function dropFiles(page, files) {
+  await page.evaluate((dropped) => {
+    const transfer = new DataTransfer();
+    for (const {name, bytes} of dropped) {
+      transfer.items.add(new File([new Uint8Array(bytes)], name));
+    }
+    document.querySelector('#frm_Main #dfInput').dispatchEvent(
+        new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, files.map(({name, bytes}) => ({name, bytes: [...bytes]})));
+}
 
 describe('into a chosen folder', () => {
   before(async () => {
