@@ -58,7 +58,10 @@ std::optional<std::string> FromHexName(std::string_view text) {
 // An input's path as the user gave it, or nothing when it is not one of the tree's items.
 std::optional<std::string> ShownInput(std::string_view rest) {
   const std::size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return std::nullopt;
+  if (slash == std::string_view::npos) {
+    if (AllDigits(rest)) return std::string(kUnnamedFolder);
+    return std::nullopt;
+  }
   const std::string_view item = rest.substr(0, slash);
   const std::string_view name = rest.substr(slash + 1);
   if (AllDigits(item) && !name.empty()) return std::string(name);
@@ -74,6 +77,10 @@ std::string ItemPath(int k, const std::string& name) {
   const std::string item = std::string(kInputs) + std::to_string(k);
   if (IsFileName(name)) return item + '/' + name;
   return std::string(kInputs) + kUnnamable + std::to_string(k) + '/' + HexName(name);
+}
+
+std::string UnnamedFolderPath(int k) {
+  return std::string(kInputs) + std::to_string(k);
 }
 
 std::string ShownPath(const std::string& path) {

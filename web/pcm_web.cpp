@@ -223,6 +223,7 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("zipDownloadName", &ZipDownloadNameJs);
   em::function("pathShown", &ShownPath);
   em::function("itemPath", &ItemPath);
+  em::function("unnamedFolderPath", &UnnamedFolderPath);
   em::function("inOutErrorMessage", &InOutErrorMessageJs);
   // The work.
   em::function("convertFields", &ConvertFieldsJs);

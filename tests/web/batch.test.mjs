@@ -1,7 +1,7 @@
 // A folder through the page in Chromium: downloaded as one zip, or written into a chosen
 // folder; a run stopped by Cancel or by closing the page; a file that fails on the way.
 import assert from 'node:assert/strict';
-import {rmSync} from 'node:fs';
+import {mkdirSync, rmSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
 
@@ -82,6 +82,17 @@ describe('without an output folder', () => {
         const summary = await answerMessageBox(page);
         assert.deepEqual(summary, {text: '0 converted, 1 failed\n\nsame: no .pcm files.', stop: true});
       });
+
+  test('an empty folder picked is said to have no .pcm files, in pcm2wav\'s words', async () => {
+    const empty = join(fixtures.path, 'empty');
+    mkdirSync(empty);
+    // The browser gives no files for it, and so not its name either.
+    await pickFolder(page, empty);
+    assert.deepEqual(await answerMessageBox(page), {
+      text: `0 converted, 1 failed\n\nThe chosen folder: ${nativeMessage(empty)}`,
+      stop: true,
+    });
+  });
 
   // Names no file can have, which no real drop carries: each fails as the name it is, and the
   // file dropped with it converts.

@@ -323,6 +323,8 @@ test('names are shown as the user gave them, without the tree\'s own folders', (
     ['/in/3/', '/in/3/'],
     ['/other/001.PCM', '/other/001.PCM'],
     ['/in/!3/xzz', '/in/!3/xzz'],
+    // A folder of no name, as the browser gives an empty one.
+    ['/in/3', 'The chosen folder'],
   ];
   for (const [path, shown] of cases) assert.equal(web.pathShown(path), shown, path);
 });

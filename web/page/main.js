@@ -315,7 +315,8 @@ async function openItems(items) {
 async function pickFolderChange() {
   const files = [...pickFolder.files];
   pickFolder.value = '';
-  if (files.length === 0 || refused()) return;
+  // No files is a folder chosen too (an empty one): the engine says it has none.
+  if (refused()) return;
   await openItems([folderInputItem(files)]);
 }
 
