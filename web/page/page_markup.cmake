@@ -55,8 +55,9 @@ function(mnemonic out_html out_key text)
   set(${out_key} "${key}" PARENT_SCOPE)
 endfunction()
 
-# header_constant(OUT header name): an inline constexpr of a C++ header: a number, a string, or
-# a list of strings ({"a", "b"}), so that the page takes the value the desktop editions use.
+# header_constant(OUT header name): an inline constexpr of a C++ header: a number, a string (a
+# long one in pieces, "a" "b", as C++ joins them), or a list of strings ({"a", "b"}), so that
+# the page takes the value the desktop editions use.
 function(header_constant out header name)
   file(READ "${header}" code)
   if(NOT code MATCHES "constexpr[^=;]*[ *]${name}(\\[\\])? *= *([^;]*);")
@@ -75,7 +76,11 @@ function(header_constant out header name)
   foreach(string IN LISTS strings)
     string(REGEX REPLACE "^\"(.*)\"$" "\\1" string "${string}")
     string(REGEX REPLACE "\\\\(.)" "\\1" string "${string}")
-    list(APPEND result "${string}")
+    if(value MATCHES "^{")
+      list(APPEND result "${string}")
+    else()
+      string(APPEND result "${string}")
+    endif()
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()

@@ -55,6 +55,13 @@ expect("kLayoutFace" "${face}" "MS Sans Serif")
 header_constant(stand_ins "${SOURCE_DIR}/ui/layout_metrics.h" kLayoutStandInFaces)
 list(GET stand_ins 0 first)
 expect("the first stand-in face" "${first}" "Liberation Sans Narrow")
+# A long text in pieces is one text, as C++ joins them; a list stays a list.
+file(WRITE "${WORK}/texts.h" "inline constexpr char kPieces[] =\n    \"one, \\\"two\\\" \"\n"
+     "    \"and three\";\ninline constexpr const char* kList[] = {\"a b\", \"c\"};\n")
+header_constant(pieces "${WORK}/texts.h" kPieces)
+expect("a text in pieces" "${pieces}" "one, \"two\" and three")
+header_constant(listed "${WORK}/texts.h" kList)
+expect("a list of texts" "${listed}" "a b;c")
 
 # One window, the main one (it has the icon): its markup and its CSS. Its controls' ids are
 # their layout names.
