@@ -296,7 +296,8 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
     endif()
     set(selector "#${window} #${id}")
     if(base STREQUAL "QLabel" AND DEFINED label_for_${name})
-      string(APPEND controls "<label class=\"label\"${named} for=\"${id_prefix}${label_for_${name}}\""
+      string(APPEND controls "<label class=\"label\"${named}"
+             " for=\"${id_prefix}${label_for_${name}}\""
              "${spoken}>${text}</label>\n")
     elseif(base STREQUAL "QLabel")
       string(APPEND controls "<div class=\"label\"${named}${spoken}>${text}</div>\n")
