@@ -20,6 +20,7 @@
 #include "ui/main_flow.h"
 #include "ui/window_texts.h"
 #include "web/page_names.h"
+#include "web/start_texts.h"
 
 namespace pcm::web {
 
@@ -187,6 +188,20 @@ std::string UnknownError() {
 std::string ZipDownloadNameJs() {
   return ZipDownloadName();
 }
+// What stops the engine from starting (web/start_texts.h). The page has the last two from its
+// build as well, for where it cannot ask; the tests compare those with these.
+std::string InsecureOriginError() {
+  return kInsecureOriginError;
+}
+std::string NotIsolatedError() {
+  return kNotIsolatedError;
+}
+std::string OpenedFromDiskError() {
+  return kOpenedFromDiskError;
+}
+std::string PageNotLoadedError() {
+  return kPageNotLoadedError;
+}
 
 // The key rule for a character's code point (8 for backspace).
 bool FrequencyKeyPassesJs(double codePoint) {
@@ -222,7 +237,13 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("errorReportText", &ErrorReportTextJs);
   em::function("zipDownloadName", &ZipDownloadNameJs);
   em::function("pathShown", &ShownPath);
+  em::function("itemPath", &ItemPath);
+  em::function("unnamedFolderPath", &UnnamedFolderPath);
   em::function("inOutErrorMessage", &InOutErrorMessageJs);
+  em::function("insecureOriginError", &InsecureOriginError);
+  em::function("notIsolatedError", &NotIsolatedError);
+  em::function("openedFromDiskError", &OpenedFromDiskError);
+  em::function("pageNotLoadedError", &PageNotLoadedError);
   // The work.
   em::function("convertFields", &ConvertFieldsJs);
   em::class_<WebFlow>("WebFlow")

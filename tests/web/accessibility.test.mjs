@@ -70,11 +70,11 @@ async function checkNames(window) {
   const rows = table.filter((row) => row.window === window);
   assert.ok(rows.length > 0, window);
   for (const {control, name, description} of rows) {
-    const selector = `#${window} #${control}`;
+    const selector = `#${window} [data-name="${control}"]`;
     const role = await roleOf(selector);
     const found = page.locator(`#${window}`).getByRole(role, {name, exact: true});
     assert.equal(await found.count(), 1, `${window}.${control}: one ${role} named "${name}"`);
-    assert.equal(await found.getAttribute('id'), control, `${window}.${control}`);
+    assert.equal(await found.getAttribute('data-name'), control, `${window}.${control}`);
     const node = await accessibleNode(selector);
     assert.equal(node.name, name, `${window}.${control}'s name`);
     assert.equal(node.description, description, `${window}.${control}'s description`);
@@ -131,7 +131,7 @@ describe('About and File List', () => {
           await page.locator(`#frm_Main #${button}`).click();
           await checkOpenDialog(window, caption);
           await checkNames(window);
-          await page.locator(`#${window} #pb_Exit`).click();
+          await page.locator(`#${window}-pb_Exit`).click();
           await page.locator(`#${window}`).waitFor({state: 'hidden'});
           assert.equal(await page.evaluate(() => document.activeElement?.id), button);
         });
@@ -162,8 +162,8 @@ test('the progress is read out as its "n of N" line, politely, while Cancel is n
       // Long enough to convert that the progress window is read while it is up.
       fixtures.write('long/001.PCM', makePcm(256 << 20, 3));
       await page.evaluate(() => {
-        const count = document.querySelector('#BatchProgressDialog #lblCount');
-        const bar = document.querySelector('#BatchProgressDialog #barProgress');
+        const count = document.querySelector('#BatchProgressDialog-lblCount');
+        const bar = document.querySelector('#BatchProgressDialog-barProgress');
         globalThis.readOut = [];
         new MutationObserver(() => {
           if (bar.hasAttribute('aria-valuetext')) {
@@ -174,7 +174,7 @@ test('the progress is read out as its "n of N" line, politely, while Cancel is n
       const zip = download(page, () => pickFolder(page, join(fixtures.path, 'long')));
       await checkOpenDialog('BatchProgressDialog', 'Pembrix PCM to WAV Converter');
       await checkNames('BatchProgressDialog');
-      const count = await accessibleNode('#BatchProgressDialog #lblCount');
+      const count = await accessibleNode('#BatchProgressDialog-lblCount');
       assert.equal(count.properties.live, 'polite');
       await zip;
       await answerMessageBox(page);

@@ -1,7 +1,7 @@
 // A folder through the page in Chromium: downloaded as one zip, or written into a chosen
 // folder; a run stopped by Cancel or by closing the page; a file that fails on the way.
 import assert from 'node:assert/strict';
-import {rmSync} from 'node:fs';
+import {mkdirSync, rmSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
 
@@ -82,7 +82,52 @@ describe('without an output folder', () => {
         const summary = await answerMessageBox(page);
         assert.deepEqual(summary, {text: '0 converted, 1 failed\n\nsame: no .pcm files.', stop: true});
       });
+
+  test('an empty folder picked is said to have no .pcm files, in pcm2wav\'s words', async () => {
+    const empty = join(fixtures.path, 'empty');
+    mkdirSync(empty);
+    // The browser gives no files for it, and so not its name either.
+    await pickFolder(page, empty);
+    assert.deepEqual(await answerMessageBox(page), {
+      text: `0 converted, 1 failed\n\nThe chosen folder: ${nativeMessage(empty)}`,
+      stop: true,
+    });
+  });
+
+  // Names no file can have, which no real drop carries: each fails as the name it is, and the
+  // file dropped with it converts.
+  for (const name of ['', '.', '..', 'x/../y.pcm']) {
+    test(`a file dropped as ${JSON.stringify(name)} is named so in the summary`, async () => {
+      await page.locator('#frm_Main #df_frequency').fill('16');
+      const good = fixtures.write('named/021.PCM', makePcm(300, 21));
+      const converted = await download(page, () => dropFiles(page, [
+        {name: '021.PCM', bytes: makePcm(300, 21)},
+        {name, bytes: makePcm(300, 22)},
+      ]));
+      assert.deepEqual(converted, {name: '021.wav', bytes: nativeOutputs([good]).files['021.wav']});
+      assert.deepEqual(await answerMessageBox(page),
+          {text: `1 converted, 1 failed\n\n${name}: Invalid filename.`, stop: true});
+      // Alone it is the input that cannot be opened: the field keeps what it showed.
+      const shown = await page.locator('#frm_Main #dfInput').inputValue();
+      await dropFiles(page, [{name, bytes: makePcm(300, 22)}]);
+      assert.deepEqual(await answerMessageBox(page), {text: 'Invalid filename.', stop: true});
+      assert.equal(await page.locator('#frm_Main #dfInput').inputValue(), shown);
+    });
+  }
 });
+
+// Drops files of any name on the main window, as a page's own drag and drop gives them: a real
+// drop carries only names a file system has, and Playwright drags none.
+async function dropFiles(page, files) {
+  await page.evaluate((dropped) => {
+    const transfer = new DataTransfer();
+    for (const {name, bytes} of dropped) {
+      transfer.items.add(new File([new Uint8Array(bytes)], name));
+    }
+    document.querySelector('#frm_Main #dfInput').dispatchEvent(
+        new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, files.map(({name, bytes}) => ({name, bytes: [...bytes]})));
+}
 
 describe('into a chosen folder', () => {
   before(async () => {
@@ -121,11 +166,12 @@ describe('into a chosen folder', () => {
     fixtures.write('cancel/003.PCM', makePcm(100, 3));
     await page.locator('#frm_Main #df_frequency').fill('16');
     await pickFolder(page, join(fixtures.path, 'cancel'));
-    await page.locator('#pbCancel').waitFor({state: 'visible'});
-    await page.waitForFunction(() => document.querySelector('#lblCount').textContent !== '');
-    assert.equal(await page.locator('#lblCount').innerText(), '1 of 3');
+    await page.locator('#BatchProgressDialog-pbCancel').waitFor({state: 'visible'});
+    await page.waitForFunction(
+        () => document.querySelector('#BatchProgressDialog-lblCount').textContent !== '');
+    assert.equal(await page.locator('#BatchProgressDialog-lblCount').innerText(), '1 of 3');
     await checkLayout(page, 'batch_progress.ui', 'BatchProgressDialog');
-    await page.locator('#pbCancel').click();
+    await page.locator('#BatchProgressDialog-pbCancel').click();
     const summary = await answerMessageBox(page);
     assert.deepEqual(summary,
         {text: '1 converted, 0 failed\nStopped: 2 files not converted.', stop: false});
@@ -145,8 +191,10 @@ describe('into a chosen folder', () => {
         await pickFolder(page, join(fixtures.path, 'failing'));
         // Gone while the first converts, once the page holds the files the browser listed: a
         // file gone before the browser has looked at it fails otherwise.
-        await page.waitForFunction(() => document.querySelector('#lblCount').textContent ===
-                '1 of 3' && document.querySelector('#lblInput').textContent === 'failing/001.PCM');
+        await page.waitForFunction(() =>
+          document.querySelector('#BatchProgressDialog-lblCount').textContent === '1 of 3' &&
+              document.querySelector('#BatchProgressDialog-lblInput').textContent ===
+                  'failing/001.PCM');
         rmSync(gone);
         const summary = await answerMessageBox(page);
         assert.deepEqual(summary, {

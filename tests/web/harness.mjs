@@ -3,7 +3,7 @@
 // native pcm2wav whose bytes every output must equal.
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
-import {createHash} from 'node:crypto';
+import {createHash, webcrypto} from 'node:crypto';
 import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
@@ -29,9 +29,10 @@ export const chromiumArgs = [
   '--disable-sync',
 ];
 
-// serve(): the site on a free port of 127.0.0.1, through the server the project ships.
-export async function serve() {
-  const server = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), site, '0'], {
+// serve(folder): the site (or a copy of it) on a free port of 127.0.0.1, through the server the
+// project ships, with the headers of the folder's headers.json.
+export async function serve(folder = site) {
+  const server = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), folder, '0'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const lines = createInterface({input: server.stdout});
@@ -52,14 +53,15 @@ export async function serve() {
   };
 }
 
-// launch(): Chromium with a fresh persistent profile, the only kind in which the origin's
-// private file system works; the profile goes when the browser closes.
-export async function launch() {
+// launch(args): Chromium with a fresh persistent profile, the only kind in which the origin's
+// private file system works, and args beside the harness's own; the profile goes when the
+// browser closes.
+export async function launch(args = []) {
   const profile = mkdtempSync(join(tmpdir(), 'pcm-web-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/lib/chromium/chromium',
     headless: true,
-    args: chromiumArgs,
+    args: [...chromiumArgs, ...args],
     acceptDownloads: true,
     viewport: {width: 1024, height: 768},
   });
@@ -152,7 +154,7 @@ const toCss = (v) => Math.round(v * 96 / 120);
 // Every control's box as laid out, relative to the client area it is placed in.
 async function boxesIn(page, windowId, names) {
   return page.evaluate(([id, controls]) => controls.map((name) => {
-    const el = document.querySelector(`#${id} [id="${name}"]`);
+    const el = document.querySelector(`#${id} [data-name="${name}"]`);
     if (!el) return {name, missing: true};
     const r = el.getBoundingClientRect();
     const area = el.offsetParent;
@@ -350,6 +352,14 @@ export function nativeOutputs(inputs, {raw = false, rate = null} = {}) {
   } finally {
     rmSync(out, {recursive: true, force: true});
   }
+}
+
+// The page's own engine module (pcm_web.js and its .wasm) in node, for the words it gives.
+export async function pageModule() {
+  // Its randomness is the Web Crypto global, which Node.js has as a global from 19 on only.
+  globalThis.crypto ??= webcrypto;
+  await import(join(site, 'pcm_web.js'));
+  return globalThis.createPcmWeb({wasmBinary: readFileSync(join(site, 'pcm_web.wasm'))});
 }
 
 // The message pcm2wav gives for a failing input: its error line without the program and the path.

@@ -51,7 +51,7 @@ test('no request leaves the page\'s origin, whatever the page is used for', asyn
     assert.deepEqual(readZip(zip.bytes).map((e) => e.name), ['001.wav', '002.wav']);
     for (const [button, window] of [['pb_Help', 'frm_About'], ['pb_List', 'frm_List']]) {
       await page.locator(`#frm_Main #${button}`).click();
-      await page.locator(`#${window} #pb_Exit`).click();
+      await page.locator(`#${window}-pb_Exit`).click();
     }
     await page.reload();
     await engineReady(page);

@@ -322,8 +322,25 @@ test('names are shown as the user gave them, without the tree\'s own folders', (
     ['/in//001.PCM', '/in//001.PCM'],
     ['/in/3/', '/in/3/'],
     ['/other/001.PCM', '/other/001.PCM'],
+    ['/in/!3/xzz', '/in/!3/xzz'],
+    // A folder of no name, as the browser gives an empty one.
+    ['/in/3', 'The chosen folder'],
   ];
   for (const [path, shown] of cases) assert.equal(web.pathShown(path), shown, path);
+});
+
+test('an item\'s engine path keeps a name no file can have out of the tree, and shows it as ' +
+    'given', () => {
+  // Each name, and whether it is a file's name, which keeps its path as the tree holds it.
+  const names = [['001.PCM', true], ['a b\\c%.pcm', true], ['...', true], ['\u00e9.pcm', true],
+    ['', false], ['.', false], ['..', false], ['x/../y.pcm', false], ['/', false],
+    ['a\0b.pcm', false]];
+  for (const [name, fileName] of names) {
+    const path = web.itemPath(7, name);
+    assert.equal(path === `/in/7/${name}`, fileName, `${JSON.stringify(name)}: ${path}`);
+    assert.equal(web.pathShown(path), name, path);
+  }
+  assert.equal(web.pathShown(web.itemPath(7, 'CD') + '/002.PCM'), 'CD/002.PCM');
 });
 
 after(() => {

@@ -148,7 +148,7 @@ describe('About and File List', () => {
           // The file's last line end ends its last line; it is no empty line of its own.
           const expected = readFileSync(join(root, 'resources', w.text), 'utf8')
               .replace(/\n$/, '');
-          const memo = page.locator(`#${w.id} #Memo1`);
+          const memo = page.locator(`#${w.id}-Memo1`);
           for (const closeBy of ['pb_Exit', 'caption']) {
             await page.locator(`#frm_Main #${w.button}`).click();
             await page.locator(`#${w.id}`).waitFor({state: 'visible'});
@@ -167,7 +167,7 @@ describe('About and File List', () => {
             assert.equal(await page.locator('#frm_Main').isVisible(), true);
             assert.equal(await page.locator(`#${w.id}`).isVisible(), true);
             if (closeBy === 'pb_Exit') {
-              await page.locator(`#${w.id} #pb_Exit`).click();
+              await page.locator(`#${w.id}-pb_Exit`).click();
             } else {
               await page.locator(`#${w.id} .caption button`).click();
             }
@@ -176,6 +176,40 @@ describe('About and File List', () => {
         });
   }
 });
+
+test('every id names one element, and what refers to one finds it in its own window',
+    async () => {
+      const {duplicates, dangling, misnamed} = await page.evaluate(() => {
+        const counts = new Map();
+        for (const el of document.querySelectorAll('[id]')) {
+          counts.set(el.id, (counts.get(el.id) ?? 0) + 1);
+        }
+        const dangling = [];
+        for (const attribute of ['for', 'aria-labelledby', 'aria-describedby']) {
+          for (const el of document.querySelectorAll(`[${attribute}]`)) {
+            for (const id of el.getAttribute(attribute).split(/\s+/).filter(Boolean)) {
+              const target = document.getElementById(id);
+              if (target?.closest('.window') !== el.closest('.window')) {
+                dangling.push(`${el.id} ${attribute}=${id}`);
+              }
+            }
+          }
+        }
+        // The main window's controls are their layout names; another window's, prefixed with it.
+        const misnamed = [];
+        for (const el of document.querySelectorAll('.window [data-name]')) {
+          const form = el.closest('.window').id;
+          const want = form === 'frm_Main' ? el.dataset.name : `${form}-${el.dataset.name}`;
+          if (el.id !== want) misnamed.push(`${form} ${el.dataset.name}: ${el.id}`);
+        }
+        return {duplicates: [...counts].filter(([, n]) => n > 1).map(([id]) => id), dangling,
+          misnamed};
+      });
+      assert.deepEqual(duplicates, []);
+      assert.deepEqual(dangling, []);
+      assert.deepEqual(misnamed, []);
+      assert.ok(await page.locator('[data-name]').count() > 20, 'the controls have their names');
+    });
 
 test('where the browser has no folder picker, the output "..." is disabled', async () => {
   const other = await launch();

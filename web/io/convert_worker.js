@@ -404,17 +404,20 @@ function fileNode(file) {
   return {type: 'file', file, identity: {volume: kInputVolume, index: ++inputCount}};
 }
 
-// Mounts the items at /in/<k>/ and answers their engine paths. Inputs given with handles that
-// are one entry get one identity.
+// Mounts the items at /in/<k>/ and answers their engine paths, which the engine makes: a name
+// no file can have gets a path that leads nowhere in the tree. A folder of no name (null: the
+// browser gave none) is the item's own folder. Inputs given with handles that are one entry get
+// one identity.
 async function mount(items) {
   const paths = [];
   const withHandles = [];
   for (const item of items) {
-    const k = String(++itemCount);
+    const k = ++itemCount;
     const base = folderNode();
-    inputsFolder.children.set(k, base);
+    inputsFolder.children.set(String(k), base);
     if (item.folder !== undefined) {
-      const folder = folderIn(base, item.folder);
+      const unnamed = item.folder === null;
+      const folder = unnamed ? base : folderIn(base, item.folder);
       const files = item.files ?? [];
       files.map((f) => partsOf(f.relativePath)).forEach((parts, i) => {
         if (!parts.length) return;
@@ -424,12 +427,12 @@ async function mount(items) {
         at.children.set(parts[parts.length - 1], node);
         if (files[i].handle) withHandles.push({node, handle: files[i].handle});
       });
-      paths.push(`/in/${k}/${item.folder}`);
+      paths.push(unnamed ? engine.unnamedFolderPath(k) : engine.itemPath(k, item.folder));
     } else {
       const node = fileNode(item.file);
       base.children.set(item.file.name, node);
       if (item.handle) withHandles.push({node, handle: item.handle});
-      paths.push(`/in/${k}/${item.file.name}`);
+      paths.push(engine.itemPath(k, item.file.name));
     }
   }
   if (withHandles.length) {

@@ -11,7 +11,9 @@ const kReadBytes = 4 << 20;
 const kDataBytes = 1 << 20;
 const kStopWord = 3;  // set by the page when Cancel is asked for
 
-function started(worker, name) {
+// rules: the promise of the module, whose words say what stops a worker whose script the host
+// does not give (such a failure has no message of its own).
+function started(worker, name, rules) {
   return new Promise((resolve, reject) => {
     worker.addEventListener('message', function ready({data}) {
       if (data.op !== 'ready' && data.op !== 'failed') return;
@@ -21,19 +23,44 @@ function started(worker, name) {
       else
         reject(new Error(`${name}: ${data.error}`));
     });
-    worker.addEventListener('error', (event) => reject(new Error(`${name}: ${event.message}`)));
+    worker.addEventListener('error', (event) => {
+      if (event.message) {
+        reject(new Error(`${name}: ${event.message}`));
+      } else {
+        rules.then((words) => reject(new Error(words.pageNotLoadedError())), reject);
+      }
+    });
   });
+}
+
+/**
+ * The engine's module on the page's own thread, for the rules and texts the page applies
+ * itself: it needs no shared memory, so it starts where the workers cannot, and says why.
+ * @return {!Promise<!Object>}
+ */
+export async function loadRules() {
+  // The module's script leaves createPcmWeb on the global object, however it is loaded.
+  await import('./pcm_web.js');
+  return globalThis.createPcmWeb();
 }
 
 // options.privateFolderWrites false: a folder of the private file system is written as a picked
 // one is, through writables, so that the tests reach that way too (no test can pick a folder).
-export async function startEngine({privateFolderWrites = true} = {}) {
+// options.rules: loadRules()'s promise, where the page has it already.
+export async function startEngine({privateFolderWrites = true, rules = loadRules()} = {}) {
+  // The workers share memory, which a browser gives only a page that is cross-origin isolated,
+  // and that only on a secure origin: else the module says which of the two the page lacks.
+  if (typeof SharedArrayBuffer === 'undefined') {
+    const words = await rules;
+    throw new Error(
+        globalThis.isSecureContext ? words.notIsolatedError() : words.insecureOriginError());
+  }
   const channel = new MessageChannel();
   const sab = new SharedArrayBuffer(kControlBytes + kReadBytes + kDataBytes);
   const io = new Worker(new URL('./io_worker.js', import.meta.url), {type: 'module'});
   const convert = new Worker(new URL('./convert_worker.js', import.meta.url), {type: 'module'});
-  const ioReady = started(io, 'io_worker.js');
-  const convertReady = started(convert, 'convert_worker.js');
+  const ioReady = started(io, 'io_worker.js', rules);
+  const convertReady = started(convert, 'convert_worker.js', rules);
   io.postMessage(
       {op: 'init', port: channel.port2, sab, controlBytes: kControlBytes, readBytes: kReadBytes},
       [channel.port2]);
@@ -48,15 +75,13 @@ export async function startEngine({privateFolderWrites = true} = {}) {
       },
       [channel.port1]);
 
-  // The module's script leaves createPcmWeb on the global object, however it is loaded.
-  await import('./pcm_web.js');
-  const [rules] = await Promise.all([globalThis.createPcmWeb(), ioReady, convertReady]);
+  const [loaded] = await Promise.all([rules, ioReady, convertReady]);
 
   const control = new Int32Array(sab, 0, kControlBytes / 4);
   const pending = new Map();
   let callCount = 0;
   const engine = {
-    rules,
+    rules: loaded,
     onDownload: null,
   };
 

@@ -13,7 +13,8 @@ function(pcm_generate_page site_dir)
   set(fonts /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf
             /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf
             /usr/share/doc/fonts-liberation/copyright)
-  set(copies page.css main.js windows.js offline.js opened_items.js manifest.webmanifest
+  set(copies page.css main.js windows.js offline.js opened_items.js start_failure.js
+             manifest.webmanifest
              headers.json _headers fonts/LiberationSansNarrow-Regular.ttf
              fonts/LiberationSansNarrow-Bold.ttf fonts/LICENSE)
   list(TRANSFORM copies PREPEND "${site_dir}/")
@@ -25,7 +26,7 @@ function(pcm_generate_page site_dir)
     DEPENDS ${page_sources} ${layouts} ${pictures} ${fonts}
             "${root}/resources/about.txt" "${root}/resources/file_list.txt"
             "${root}/cmake/read_ui.cmake" "${root}/ui/layout_metrics.h"
-            "${root}/ui/window_texts.h" "${root}/web/headers.json"
+            "${root}/ui/window_texts.h" "${root}/web/start_texts.h" "${root}/web/headers.json"
     COMMENT "Writing the page's windows from their layouts"
     VERBATIM)
   add_custom_target(pcm_page ALL DEPENDS "${site_dir}/index.html" "${site_dir}/windows.css")

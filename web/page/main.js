@@ -1,7 +1,7 @@
 // The main window, Tfrm_Main, as the desktop editions have it, over the engine in WebAssembly
 // (engine.js): the page does the DOM, the browser's pickers, drops and downloads; the rules, the
 // names and every text beyond the layouts' and the resources' come from the engine.
-import {startEngine} from './engine.js';
+import {loadRules, startEngine} from './engine.js';
 import {startOffline} from './offline.js';
 import {droppedItems, folderInputItem, openedItems} from './opened_items.js';
 import {bindLayout, closeModal, frontWindow, isPageBusy, openModal} from './windows.js';
@@ -11,7 +11,8 @@ const frm_Main = document.getElementById('frm_Main');
 const frm_About = document.getElementById('frm_About');
 const frm_List = document.getElementById('frm_List');
 const dlg_progress = document.getElementById('BatchProgressDialog');
-const control = (form, name) => form.querySelector(`#${name}`);
+// A control by its layout name: only the main window's have it as their id.
+const control = (form, name) => form.querySelector(`[data-name="${name}"]`);
 const dfInput = control(frm_Main, 'dfInput');
 const dfOutput = control(frm_Main, 'dfOutput');
 const rb_RAW = control(frm_Main, 'rb_RAW');
@@ -31,13 +32,25 @@ const kRevokeDownloadMs = 60000;
 
 /** @type {?Object} the engine, once its module and workers are up */
 let engine = null;
+/** @type {?Object} its module on the page's thread, up even where its workers cannot start */
+let rules = null;
+/** @type {?Object} the report of what stopped the engine from starting */
+let startFailure = null;
 let inputPath = null;  // the engine's path of the input in dfInput
 
-// Every handler of the main window first asks this: while a conversion runs, before the
-// engine is up, or under a window in front, it takes no action (as the desktop window takes no
-// input while it converts).
+// Every handler of the main window first asks this: while a conversion runs (or the engine
+// starts), or under a window in front, it takes no action (as the desktop window takes no input
+// while it converts).
 function refused() {
-  return engine === null || isPageBusy() || frontWindow() !== null;
+  return isPageBusy() || frontWindow() !== null;
+}
+
+// Asked by every action that needs the engine: where it could not start, the action shows why
+// again rather than do nothing.
+function withoutEngine() {
+  if (engine !== null) return false;
+  if (startFailure !== null && !refused()) showMessageBox(startFailure, frm_Main);
+  return true;
 }
 
 /**
@@ -45,7 +58,7 @@ function refused() {
  * @param {string} message
  */
 function errorReportBox(message) {
-  const text = engine ? engine.rules.errorReportText(message) : message;
+  const text = rules ? rules.errorReportText(message) : message;
   return {icon: 'stop', text};
 }
 
@@ -95,7 +108,7 @@ async function chooseInput(file, handle) {
 }
 
 async function btnInputClick() {
-  if (refused()) return;
+  if (refused() || withoutEngine()) return;
   if (!window.showOpenFilePicker) {
     pickInput.click();
     return;
@@ -132,7 +145,7 @@ async function pickInputChange() {
 }
 
 async function btnOutputClick() {
-  if (refused() || !window.showDirectoryPicker) return;
+  if (refused() || withoutEngine() || !window.showDirectoryPicker) return;
   let handle;
   try {
     handle = await window.showDirectoryPicker({id: 'pcmOutput', mode: 'readwrite'});
@@ -156,7 +169,7 @@ function rb_WAVClick(checked) {
 }
 
 function df_frequencyKeyPress(codePoint) {
-  return engine !== null && engine.rules.frequencyKeyPasses(codePoint);
+  return rules !== null && rules.frequencyKeyPasses(codePoint);
 }
 
 async function pbConvertClick() {
@@ -314,12 +327,13 @@ async function openItems(items) {
 async function pickFolderChange() {
   const files = [...pickFolder.files];
   pickFolder.value = '';
-  if (files.length === 0 || refused()) return;
+  // No files is a folder chosen too (an empty one): the engine says it has none.
+  if (refused() || withoutEngine()) return;
   await openItems([folderInputItem(files)]);
 }
 
 function chooseFolderClick() {
-  if (!refused()) pickFolder.click();
+  if (!refused() && !withoutEngine()) pickFolder.click();
 }
 
 const carriesFiles = (event) => [...(event.dataTransfer?.types ?? [])].includes('Files');
@@ -342,7 +356,7 @@ async function drop(event) {
   frm_Main.classList.remove('drop-target');
   if (!carriesFiles(event)) return;
   event.preventDefault();
-  if (!takesDrop(event)) return;
+  if (!takesDrop(event) || withoutEngine()) return;
   const dropped = droppedItems(event.dataTransfer);
   let items;
   try {
@@ -419,18 +433,33 @@ async function start() {
   dfInput.focus();  // the first tab stop, as the window shows; it has it once the engine is up
   setPageBusy(true);
   await startOffline();
+  const loading = loadRules();
+  let failure = null;
   try {
-    engine = await startEngine();
+    engine = await startEngine({rules: loading});
     // When the workers have answered their first call, for whoever times the page.
     performance.mark('engine-answered');
   } catch (error) {
+    failure = error;
+  }
+  rules = await loading.catch(() => null);
+  if (failure !== null) {
+    // Without its module the page has only the words its build wrote into it.
+    const notLoaded = document.getElementById('startFailure').dataset.notLoaded;
+    startFailure = rules ? errorReportBox(failure?.message ?? String(failure)) :
+                           {icon: 'stop', text: notLoaded};
     setPageBusy(false);
-    await ShowErrorReport(error?.message ?? String(error));
+    await showMessageBox(startFailure, frm_Main);
     return;
   }
   engine.onDownload = offerDownload;
-  pickInput.accept = engine.rules.pcmPickerExtension();
+  pickInput.accept = rules.pcmPickerExtension();
   setPageBusy(false);
 }
 
-start();
+// From a file on disk the engine's module and workers cannot load: start_failure.js, which runs
+// next, says so. Anywhere else the page is this script's, and it marks the page as started.
+if (location.protocol !== 'file:') {
+  document.documentElement.dataset.started = '';
+  start();
+}

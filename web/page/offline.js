@@ -16,17 +16,18 @@ const kTakeOverMs = 10000;
 export async function startOffline() {
   if (!('serviceWorker' in navigator)) return;
   const registered =
-      navigator.serviceWorker.register('service_worker.js').then(() => true, (failure) => {
+      navigator.serviceWorker.register('service_worker.js').catch((failure) => {
         // Not over HTTPS or from 127.0.0.1, or refused: the page works, but not offline.
         console.warn('service worker:', failure);
-        return false;
+        return null;
       });
   // Isolated already (the host sent the headers): the engine need not wait for the worker.
   if (globalThis.crossOriginIsolated) {
     sessionStorage.removeItem(kReloadedKey);
     return;
   }
-  if (!await registered) return;
+  const registration = await registered;
+  if (!registration) return;
   // A reload that did not help would help no better a second time.
   if (sessionStorage.getItem(kReloadedKey)) return;
   const reload = () => {
@@ -37,9 +38,15 @@ export async function startOffline() {
     reload();
     await new Promise(() => {});
   }
-  // A worker that never takes over (its install failed) leaves the page to start as it is.
+  // A worker that never takes over leaves the page to start as it is: at once where its install
+  // failed (a file of the site missing), as it is then gone.
   await new Promise((resolve) => {
     navigator.serviceWorker.addEventListener('controllerchange', reload, {once: true});
+    const worker = registration.installing ?? registration.waiting ?? registration.active;
+    if (!worker || worker.state === 'redundant') resolve();
+    worker?.addEventListener('statechange', () => {
+      if (worker.state === 'redundant') resolve();
+    });
     setTimeout(resolve, kTakeOverMs);
   });
   navigator.serviceWorker.removeEventListener('controllerchange', reload);

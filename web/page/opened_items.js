@@ -59,11 +59,13 @@ export async function openedItems(dropped) {
 
 /**
  * The folder chosen with the browser's folder input, as one item: its files with their paths
- * below it (its subfolders' too: the engine takes the folder's own).
+ * below it (its subfolders' too: the engine takes the folder's own). For a folder with no files
+ * the browser gives none, and so not its name either: the folder is then of no name (null).
  * @param {!Array<!File>} files
  * @return {!Object}
  */
 export function folderInputItem(files) {
+  if (files.length === 0) return {folder: null, files: []};
   const folder = files[0].webkitRelativePath.split('/')[0];
   const below = (file) => file.webkitRelativePath.slice(folder.length + 1);
   return {folder, files: files.map((file) => ({file, relativePath: below(file)}))};

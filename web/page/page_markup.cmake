@@ -55,8 +55,9 @@ function(mnemonic out_html out_key text)
   set(${out_key} "${key}" PARENT_SCOPE)
 endfunction()
 
-# header_constant(OUT header name): an inline constexpr of a C++ header: a number, a string, or
-# a list of strings ({"a", "b"}), so that the page takes the value the desktop editions use.
+# header_constant(OUT header name): an inline constexpr of a C++ header: a number, a string (a
+# long one in pieces, "a" "b", as C++ joins them), or a list of strings ({"a", "b"}), so that
+# the page takes the value the desktop editions use.
 function(header_constant out header name)
   file(READ "${header}" code)
   if(NOT code MATCHES "constexpr[^=;]*[ *]${name}(\\[\\])? *= *([^;]*);")
@@ -75,7 +76,11 @@ function(header_constant out header name)
   foreach(string IN LISTS strings)
     string(REGEX REPLACE "^\"(.*)\"$" "\\1" string "${string}")
     string(REGEX REPLACE "\\\\(.)" "\\1" string "${string}")
-    list(APPEND result "${string}")
+    if(value MATCHES "^{")
+      list(APPEND result "${string}")
+    else()
+      string(APPEND result "${string}")
+    endif()
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
@@ -133,9 +138,11 @@ endfunction()
 
 # window_markup(OUT_HTML OUT_CSS ui_file ppi face stand_ins frame icon title memo memo_text): one
 # window of a layout: its caption bar (the layout's title, else title) and its controls, each an
-# element with the widget's name as its id, in the layout's tab order, placed by windows.css.
-# frame is "fixed" or "resizable"; icon: the caption shows the program's icon; the control
-# named memo shows memo_text.
+# element with the widget's name in data-name, in the layout's tab order, placed by windows.css.
+# frame is "fixed" or "resizable"; icon: the caption shows the program's icon, and this is the
+# main window, whose controls have their names as ids; another window's are "WINDOW-NAME", as
+# an id names one element of the whole page and two windows have a pb_Exit. The control named
+# memo shows memo_text.
 function(window_markup out_html out_css ui_file ppi face stand_ins frame icon title memo
          memo_text)
   read_ui(ui "${ui_file}")
@@ -144,6 +151,11 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
     message(FATAL_ERROR "${ui_file}: the window is not a QDialog")
   endif()
   set(w "ui_${window}.")
+  # No dot in the prefix: a dot in an id needs escaping in every selector.
+  set(id_prefix "${window}-")
+  if(icon STREQUAL "icon")
+    set(id_prefix "")
+  endif()
   # The tab order is the order of the elements.
   set(ordered ${ui_TAB_ORDER})
 
@@ -240,6 +252,8 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
       message(FATAL_ERROR "${ui_file}: ${name} has no geometry")
     endif()
     set(base "${ui_${name}_BASE}")
+    set(id "${id_prefix}${name}")
+    set(named " id=\"${id}\" data-name=\"${name}\"")
     set(attrs "")
     if("${${p}enabled}" STREQUAL "false")
       string(APPEND attrs " disabled")
@@ -265,9 +279,9 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
     endif()
     if(NOT "${${p}accessibleDescription}" STREQUAL "")
       html_escape(description "${${p}accessibleDescription}")
-      string(APPEND spoken " aria-describedby=\"${name}-description\"")
+      string(APPEND spoken " aria-describedby=\"${id}-description\"")
       string(APPEND descriptions
-             "<span id=\"${name}-description\" hidden>${description}</span>\n")
+             "<span id=\"${id}-description\" hidden>${description}</span>\n")
     endif()
     if(NOT "${${p}liveRegion}" STREQUAL "")
       html_escape(live "${${p}liveRegion}")
@@ -277,14 +291,16 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
     string(APPEND attrs "${spoken}")
     if(name STREQUAL first_radio)
       string(APPEND controls
-             "<div class=\"radio-group\" role=\"radiogroup\" aria-labelledby=\"${group_label}\">\n")
+             "<div class=\"radio-group\" role=\"radiogroup\""
+             " aria-labelledby=\"${id_prefix}${group_label}\">\n")
     endif()
-    set(selector "#${window} #${name}")
+    set(selector "#${window} #${id}")
     if(base STREQUAL "QLabel" AND DEFINED label_for_${name})
-      string(APPEND controls "<label class=\"label\" id=\"${name}\" for=\"${label_for_${name}}\""
+      string(APPEND controls "<label class=\"label\"${named}"
+             " for=\"${id_prefix}${label_for_${name}}\""
              "${spoken}>${text}</label>\n")
     elseif(base STREQUAL "QLabel")
-      string(APPEND controls "<div class=\"label\" id=\"${name}\"${spoken}>${text}</div>\n")
+      string(APPEND controls "<div class=\"label\"${named}${spoken}>${text}</div>\n")
     elseif(base STREQUAL "QLineEdit")
       if("${${p}readOnly}" STREQUAL "true")
         string(APPEND attrs " readonly")
@@ -292,7 +308,7 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
       if(DEFINED ${p}maxLength)
         string(APPEND attrs " maxlength=\"${${p}maxLength}\"")
       endif()
-      string(APPEND controls "<input type=\"text\" class=\"edit\" id=\"${name}\" value=\"${text}\""
+      string(APPEND controls "<input type=\"text\" class=\"edit\"${named} value=\"${text}\""
              " autocomplete=\"off\" spellcheck=\"false\"${attrs}>\n")
     elseif(base STREQUAL "QRadioButton")
       if("${${p}checked}" STREQUAL "true")
@@ -300,9 +316,9 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
       endif()
       # One set per window, as Qt makes the radio buttons of one parent exclusive.
       string(APPEND controls "<input type=\"radio\" class=\"radio\" name=\"${window}\""
-             " id=\"${name}\"${attrs}><label class=\"radio-text\" for=\"${name}\"><span>"
+             "${named}${attrs}><label class=\"radio-text\" for=\"${id}\"><span>"
              "${text_html}</span></label>\n")
-      set(selector "${selector},\n#${window} #${name} + .radio-text")
+      set(selector "${selector},\n#${window} #${id} + .radio-text")
     elseif(base STREQUAL "QPushButton")
       set(class "button")
       if("${${p}default}" STREQUAL "true")
@@ -321,7 +337,7 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
         endif()
         set(picture "<span class=\"glyph glyph-${glyph}\"></span>")
       endif()
-      string(APPEND controls "<button type=\"button\" class=\"${class}\" id=\"${name}\"${attrs}>"
+      string(APPEND controls "<button type=\"button\" class=\"${class}\"${named}${attrs}>"
              "${picture}<span class=\"button-text\">${text_html}</span></button>\n")
     elseif(base STREQUAL "QPlainTextEdit")
       set(class "memo")
@@ -336,14 +352,14 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
         html_escape(content "${memo_text}")
       endif()
       # The newline after the tag is the parser's: a text that begins with one keeps it.
-      string(APPEND controls "<textarea class=\"${class}\" id=\"${name}\" spellcheck=\"false\""
+      string(APPEND controls "<textarea class=\"${class}\"${named} spellcheck=\"false\""
              "${attrs}>\n${content}</textarea>\n")
     elseif(base STREQUAL "QProgressBar")
       set(maximum "")
       if(DEFINED ${p}maximum AND NOT "${${p}maximum}" STREQUAL "0")
         set(maximum " max=\"${${p}maximum}\"")
       endif()
-      string(APPEND controls "<progress class=\"bar\" id=\"${name}\"${maximum}${spoken}></progress>\n")
+      string(APPEND controls "<progress class=\"bar\"${named}${maximum}${spoken}></progress>\n")
     else()
       message(FATAL_ERROR "${ui_file}: ${name}: no page control for ${ui_${name}_CLASS}")
     endif()

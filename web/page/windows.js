@@ -18,7 +18,8 @@ export function bindLayout(form, handlers) {
     const name = element.getAttribute(attribute);
     const found = handlers[name];
     if (typeof found !== 'function') {
-      throw new Error(`${form.id}: ${element.id} is connected to ${name}, which is missing`);
+      throw new Error(
+          `${form.id}: ${element.dataset.name} is connected to ${name}, which is missing`);
     }
     return found;
   };

@@ -55,20 +55,28 @@ expect("kLayoutFace" "${face}" "MS Sans Serif")
 header_constant(stand_ins "${SOURCE_DIR}/ui/layout_metrics.h" kLayoutStandInFaces)
 list(GET stand_ins 0 first)
 expect("the first stand-in face" "${first}" "Liberation Sans Narrow")
+# A long text in pieces is one text, as C++ joins them; a list stays a list.
+file(WRITE "${WORK}/texts.h" "inline constexpr char kPieces[] =\n    \"one, \\\"two\\\" \"\n"
+     "    \"and three\";\ninline constexpr const char* kList[] = {\"a b\", \"c\"};\n")
+header_constant(pieces "${WORK}/texts.h" kPieces)
+expect("a text in pieces" "${pieces}" "one, \"two\" and three")
+header_constant(listed "${WORK}/texts.h" kList)
+expect("a list of texts" "${listed}" "a b;c")
 
-# One window: its markup and its CSS.
-window_markup(html css "${FIXTURES}/page.ui" 120 "MS Sans Serif" "${stand_ins}" resizable "" "App"
-              Memo1 "\n<first> & line")
+# One window, the main one (it has the icon): its markup and its CSS. Its controls' ids are
+# their layout names.
+window_markup(html css "${FIXTURES}/page.ui" 120 "MS Sans Serif" "${stand_ins}" resizable icon
+              "App" Memo1 "\n<first> & line")
 foreach(part
     "<span class=\"caption-text\" id=\"frm_Page-caption\">Title &lt;i&gt;&amp;</span>"
-    "<div class=\"label\" id=\"lbl_Note\">&lt;b&gt;R&amp;D&lt;/b&gt; &quot;q&quot; '</div>"
-    "<button type=\"button\" class=\"button default\" id=\"pb_Go\" disabled data-clicked=\"pb_GoClick\" accesskey=\"g\"><span class=\"glyph glyph-list\"></span><span class=\"button-text\">Save &amp; <u>G</u>o</span></button>"
-    "<input type=\"radio\" class=\"radio\" name=\"frm_Page\" id=\"rb_One\" tabindex=\"-1\" data-toggled=\"rb_OneClick\" accesskey=\"o\" checked><label class=\"radio-text\" for=\"rb_One\"><span><u>O</u>ne</span></label>"
-    "id=\"df_Digits\" value=\"&quot;1&quot;\""
+    "<div class=\"label\" id=\"lbl_Note\" data-name=\"lbl_Note\">&lt;b&gt;R&amp;D&lt;/b&gt; &quot;q&quot; '</div>"
+    "<button type=\"button\" class=\"button default\" id=\"pb_Go\" data-name=\"pb_Go\" disabled data-clicked=\"pb_GoClick\" accesskey=\"g\"><span class=\"glyph glyph-list\"></span><span class=\"button-text\">Save &amp; <u>G</u>o</span></button>"
+    "<input type=\"radio\" class=\"radio\" name=\"frm_Page\" id=\"rb_One\" data-name=\"rb_One\" tabindex=\"-1\" data-toggled=\"rb_OneClick\" accesskey=\"o\" checked><label class=\"radio-text\" for=\"rb_One\"><span><u>O</u>ne</span></label>"
+    "id=\"df_Digits\" data-name=\"df_Digits\" value=\"&quot;1&quot;\""
     "data-key-press=\"df_DigitsKeyPress\" maxlength=\"2\">"
     # The parser drops the newline after the tag: the text's own first newline stays.
     "readonly>\n\n&lt;first&gt; &amp; line</textarea>"
-    "<progress class=\"bar\" id=\"bar_Done\"></progress>"
+    "<progress class=\"bar\" id=\"bar_Done\" data-name=\"bar_Done\"></progress>"
     "<div class=\"grip grip-se\" data-edge=\"se\"></div>")
   expect_in("the window's HTML" "${html}" "${part}")
 endforeach()
@@ -88,7 +96,8 @@ endforeach()
 # What a screen reader is told: a label is the <label> of its buddy, the label of a radio button
 # names the radio set as a group (which draws nothing), names and descriptions are texts like
 # any other, a live region says how it is read, and a window that opens over the main one is a
-# modal dialog.
+# modal dialog. Its controls' ids are prefixed with the window's name, as are the ids that
+# point at them.
 file(READ "${FIXTURES}/page.ui" good)
 set(spoken "${good}")
 string(REPLACE "<property name=\"charHeight\" stdset=\"0\"><number>15</number></property>"
@@ -108,21 +117,22 @@ file(WRITE "${WORK}/spoken.ui" "${spoken}")
 window_markup(html css "${WORK}/spoken.ui" 120 "MS Sans Serif" "${stand_ins}" fixed "" "App" "" "")
 foreach(part
     "role=\"dialog\" aria-labelledby=\"frm_Page-caption\" aria-modal=\"true\" hidden>"
-    "<label class=\"label\" id=\"lbl_Note\" for=\"df_Digits\">&lt;b&gt;R&amp;D&lt;/b&gt;"
-    "id=\"pb_Go\" disabled data-clicked=\"pb_GoClick\" accesskey=\"g\" aria-label=\"a &quot;b&quot; &lt;c&gt;\">"
-    "data-key-press=\"df_DigitsKeyPress\" aria-describedby=\"df_Digits-description\">"
-    "<span id=\"df_Digits-description\" hidden>d &amp; e</span>"
-    "<progress class=\"bar\" id=\"bar_Done\" aria-live=\"polite\"></progress>"
-    "<div class=\"radio-group\" role=\"radiogroup\" aria-labelledby=\"lbl_Kind\">\n<input type=\"radio\" class=\"radio\" name=\"frm_Page\" id=\"rb_One\""
-    "<span><u>O</u>ne</span></label>\n</div>\n"
-    "<div class=\"label\" id=\"lbl_Kind\"></div>")
+    "<label class=\"label\" id=\"frm_Page-lbl_Note\" data-name=\"lbl_Note\" for=\"frm_Page-df_Digits\">&lt;b&gt;R&amp;D&lt;/b&gt;"
+    "id=\"frm_Page-pb_Go\" data-name=\"pb_Go\" disabled data-clicked=\"pb_GoClick\" accesskey=\"g\" aria-label=\"a &quot;b&quot; &lt;c&gt;\">"
+    "data-key-press=\"df_DigitsKeyPress\" aria-describedby=\"frm_Page-df_Digits-description\">"
+    "<span id=\"frm_Page-df_Digits-description\" hidden>d &amp; e</span>"
+    "<progress class=\"bar\" id=\"frm_Page-bar_Done\" data-name=\"bar_Done\" aria-live=\"polite\"></progress>"
+    "<div class=\"radio-group\" role=\"radiogroup\" aria-labelledby=\"frm_Page-lbl_Kind\">\n<input type=\"radio\" class=\"radio\" name=\"frm_Page\" id=\"frm_Page-rb_One\" data-name=\"rb_One\""
+    "<label class=\"radio-text\" for=\"frm_Page-rb_One\"><span><u>O</u>ne</span></label>\n</div>\n"
+    "<div class=\"label\" id=\"frm_Page-lbl_Kind\" data-name=\"lbl_Kind\"></div>")
   expect_in("the spoken window's HTML" "${html}" "${part}")
 endforeach()
 # The group changes no place: its button's rule is the one of a button on the window.
-expect_in("the spoken window's CSS" "${css}" "#frm_Page #rb_One,\n#frm_Page #rb_One + .radio-text {")
-string(REGEX MATCHALL " id=\"[A-Za-z0-9_]+\"" ids "${html}")
-expect("the spoken window's order" "${ids}"
-       " id=\"frm_Page\"; id=\"df_Digits\"; id=\"pb_Go\"; id=\"lbl_Note\"; id=\"rb_One\"; id=\"Memo1\"; id=\"bar_Done\"; id=\"lbl_Kind\"")
+expect_in("the spoken window's CSS" "${css}"
+          "#frm_Page #frm_Page-rb_One,\n#frm_Page #frm_Page-rb_One + .radio-text {")
+string(REGEX MATCHALL " data-name=\"[A-Za-z0-9_]+\"" names "${html}")
+expect("the spoken window's order" "${names}"
+       " data-name=\"df_Digits\"; data-name=\"pb_Go\"; data-name=\"lbl_Note\"; data-name=\"rb_One\"; data-name=\"Memo1\"; data-name=\"bar_Done\"; data-name=\"lbl_Kind\"")
 
 # A glyph: runs of a colour as rectangles, transparency as nothing.
 file(WRITE "${WORK}/probe.xpm" "/* XPM */\nstatic const char *probe_xpm[] = {\n\"3 2 2 1\",\n"
@@ -178,7 +188,8 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 
-# The page of the real layouts: every control of each there, and nothing the page's policy
+# The page of the real layouts: every control of each there, by its id (the main window's by its
+# layout name, another's prefixed with its window's), and nothing the page's policy
 # (style-src and script-src 'self') would refuse: no style attribute, no style element, no
 # script but one from a file.
 execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${SOURCE_DIR}" "-DSITE_DIR=${WORK}/site"
@@ -190,8 +201,12 @@ endif()
 file(READ "${WORK}/site/index.html" page)
 foreach(form frm_main frm_about frm_list batch_progress)
   read_ui(ui "${SOURCE_DIR}/resources/${form}.ui")
+  set(prefix "${ui_WINDOW}-")
+  if(form STREQUAL "frm_main")
+    set(prefix "")
+  endif()
   foreach(name IN LISTS ui_CONTROLS)
-    expect_in("index.html" "${page}" " id=\"${name}\"")
+    expect_in("index.html" "${page}" " id=\"${prefix}${name}\" data-name=\"${name}\"")
   endforeach()
 endforeach()
 foreach(refused "style=" "<style" "<script>" "javascript:")
