@@ -101,10 +101,11 @@ mergeInto(LibraryManager.library, {
     return pcmHostInt(pcmHostCall('write', [fd, HEAPU8, data, count >>> 0]));
   },
 
-  // int pcm_host_commit(int fd, int keep): 0, or -code (-80 where keep and the name is taken).
+  // int pcm_host_commit(int fd, int keep, uint32_t crc): 0, or -code (-80 where keep and the
+  // name is taken); crc is the CRC-32 of the bytes written, for a zip of the downloads.
   pcm_host_commit__deps: ['$pcmHostCall', '$pcmHostInt'],
-  pcm_host_commit: function(fd, keep) {
-    return pcmHostInt(pcmHostCall('commit', [fd, !!keep]));
+  pcm_host_commit: function(fd, keep, crc) {
+    return pcmHostInt(pcmHostCall('commit', [fd, !!keep, crc >>> 0]));
   },
 
   pcm_host_discard__deps: ['$pcmHostCall'],
