@@ -1,7 +1,8 @@
 // A run's downloads through the page in Chromium, with no output folder chosen: the zip is made
 // of the outputs themselves, so what fits once in the origin's room (a small quota, set through
 // the DevTools protocol) is downloaded whole; outputs lost before they are offered are said to
-// be so in the summary; and the zip's entries carry no name that unpacks elsewhere.
+// be so in the summary; the zip's entries carry no name that unpacks elsewhere; and every file a
+// folder gives is converted or named as failed, whatever its name holds.
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -147,6 +148,28 @@ describe('names', () => {
   after(async () => {
     await context?.close();
   });
+
+  test('every file of a folder converts, under a zip entry that unpacks where it is named',
+      async () => {
+        // The files' own names, each output's entry in the zip, in the order converted.
+        const cases = [
+          ['..\\..\\x.pcm', '.._.._x.wav'],
+          ['a\\b.pcm', 'a_b.wav'],
+          ['c:d*e?.pcm', 'c_d_e_.wav'],
+          ['ok.pcm', 'ok.wav'],
+          ['q"t<u>|.pcm', 'q_t_u__.wav'],
+          ['tab\there.pcm', 'tab_here.wav'],
+        ];
+        const inputs = cases.map(([name], i) => fixtures.write(`names/${name}`, makePcm(100, i)));
+        const native = nativeOutputs(inputs).files;
+        const zip = await download(page, () => pickFolder(page, join(fixtures.path, 'names')));
+        assert.deepEqual(await answerMessageBox(page), {text: '6 converted, 0 failed', stop: false});
+        const {names, files} = entriesOf(zip.bytes);
+        assert.deepEqual(names, cases.map(([, entry]) => entry));
+        for (const [name, entry] of cases) {
+          assert.deepEqual(files[entry], native[name.replace(/\.pcm$/, '.wav')], name);
+        }
+      });
 
   test('names that become one entry are the run\'s collision: the first is the one download',
       async () => {

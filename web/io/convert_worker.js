@@ -419,15 +419,15 @@ async function mount(items) {
     inputsFolder.children.set(k, base);
     if (item.folder !== undefined) {
       const folder = folderIn(base, item.folder);
-      const files = item.files ?? [];
-      files.map((f) => partsOf(f.relativePath)).forEach((parts, i) => {
-        if (!parts.length) return;
+      // Each file under its own name, whatever it holds ("\", ".."): the folders it lies in are
+      // given apart from it.
+      for (const {file, folders = [], handle} of item.files ?? []) {
         let at = folder;
-        for (const part of parts.slice(0, -1)) at = folderIn(at, part);
-        const node = fileNode(files[i].file);
-        at.children.set(parts[parts.length - 1], node);
-        if (files[i].handle) withHandles.push({node, handle: files[i].handle});
-      });
+        for (const part of folders) at = folderIn(at, part);
+        const node = fileNode(file);
+        at.children.set(file.name, node);
+        if (handle) withHandles.push({node, handle});
+      }
       paths.push(`/in/${k}/${item.folder}`);
     } else {
       const node = fileNode(item.file);
