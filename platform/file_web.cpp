@@ -47,6 +47,7 @@ int pcm_host_read(int fd, std::uint8_t* buffer, std::size_t count);
 void pcm_host_close_input(int fd);
 int pcm_host_create_output(const char* path);
 int pcm_host_write(int fd, const std::uint8_t* data, std::size_t count);
+int pcm_host_takes_crc(int fd);
 int pcm_host_commit(int fd, int keep, std::uint32_t crc);
 void pcm_host_discard(int fd);
 int pcm_host_identity(const char* path, double* volume, double* index);
@@ -90,12 +91,14 @@ FileIdentity IdentityFrom(double volume, double index) {
 
 // What a file class's handle points at: the host's descriptor, for an input what the host said
 // of its file when it was opened (a File the page was given keeps its size and identity), and
-// for an output the CRC-32 of the bytes written, which a zip of the downloads needs.
+// for an output whose host takes it (a download that may go into a zip) the CRC-32 of the
+// bytes written.
 struct HostHandle {
   bool output = false;
   int fd = 0;
   std::int64_t size = 0;
   FileIdentity identity;
+  bool takesCrc = false;
   std::uint32_t crc = 0;
 };
 
@@ -256,6 +259,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
   handle->output = true;
   // Nothing appears at path until the commit: an earlier file of that name stays whole.
   handle->fd = Checked(pcm_host_create_output(HostPath(path).c_str()), path);
+  handle->takesCrc = pcm_host_takes_crc(handle->fd) != 0;
   handle_ = reinterpret_cast<std::intptr_t>(handle.release());
   open_ = true;
 }
@@ -264,8 +268,9 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
   HostHandle& handle = Of(handle_);
   Checked(pcm_host_write(handle.fd, data, count), final_path_);
   // Taken here, in the engine's own code, as the bytes pass: the fastest place the page has, and
-  // the zip is made of the written files themselves, never read again for it.
-  handle.crc = Crc32(handle.crc, data, count);
+  // the zip is made of the written files themselves, never read again for it. Only where it is
+  // wanted: it costs a fifth of the conversion's time.
+  if (handle.takesCrc) handle.crc = Crc32(handle.crc, data, count);
 }
 
 void ReplacingOutputFile::Commit() {

@@ -41,6 +41,8 @@ let downloadCount = 0;
 const openFiles = new Map();  // fd -> {name, download, size}, and the spare it writes through
 let fdCount = 0;
 let outputFolderPrivate = false;  // the chosen folder is of the private file system
+// The call under way is a batch's, whose downloads may be zipped: their CRC-32s are wanted.
+let zipMayFollow = false;
 let privateFolderWrites = true;   // and may be written through sync access handles
 
 // The session's folder of the private file system, where outputs are written through sync
@@ -269,6 +271,7 @@ const host = {
     if (place !== 'out' && place !== 'download') return -3;
     const fd = ++fdCount;
     const file = {name: parts[parts.length - 1], download: place === 'download', size: 0};
+    file.takesCrc = file.download && zipMayFollow;
     if (spare && (file.download || outputFolderPrivate)) {
       if (!file.download) {
         const checked = waitOn({op: 'prepareOutput', fd, path});
@@ -309,7 +312,10 @@ const host = {
     return 0;
   },
 
-  // crc: the CRC-32 of the bytes written, which the engine takes as it writes them.
+  takesCrc(fd) { return openFiles.get(fd)?.takesCrc ?? false; },
+
+  // crc: the CRC-32 of the bytes written, which the engine takes as it writes them where
+  // takesCrc says so.
   commit(fd, keep, crc) {
     const file = openFiles.get(fd);
     openFiles.delete(fd);
@@ -499,12 +505,14 @@ const kPageCalls = {
     return {name: handle?.name ?? ''};
   },
   convert: async ({input, raw, frequency}) => {
+    zipMayFollow = false;
     await ask('beginRun');
     await ensureSpare();
     const message = engine.convertFields(String(input), outputFolder(), !!raw, String(frequency));
     return withDownload(message ? {error: message} : {});
   },
   open: async ({items}) => {
+    zipMayFollow = true;
     Atomics.store(control, kStop, 0);
     const paths = await mount(items ?? []);
     await ask('beginRun');
