@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "crc32.h"
 #include "file.h"
 #include "file_backend.h"
 #include "fs_path.h"
@@ -46,7 +47,8 @@ int pcm_host_read(int fd, std::uint8_t* buffer, std::size_t count);
 void pcm_host_close_input(int fd);
 int pcm_host_create_output(const char* path);
 int pcm_host_write(int fd, const std::uint8_t* data, std::size_t count);
-int pcm_host_commit(int fd, int keep);
+int pcm_host_takes_crc(int fd);
+int pcm_host_commit(int fd, int keep, std::uint32_t crc);
 void pcm_host_discard(int fd);
 int pcm_host_identity(const char* path, double* volume, double* index);
 int pcm_host_check_folder(const char* folder);
@@ -87,13 +89,17 @@ FileIdentity IdentityFrom(double volume, double index) {
   return FileIdentity{static_cast<std::uint64_t>(volume), static_cast<std::uint64_t>(index)};
 }
 
-// What a file class's handle points at: the host's descriptor, and for an input what the host
-// said of its file when it was opened (a File the page was given keeps its size and identity).
+// What a file class's handle points at: the host's descriptor, for an input what the host said
+// of its file when it was opened (a File the page was given keeps its size and identity), and
+// for an output whose host takes it (a download that may go into a zip) the CRC-32 of the
+// bytes written.
 struct HostHandle {
   bool output = false;
   int fd = 0;
   std::int64_t size = 0;
   FileIdentity identity;
+  bool takesCrc = false;
+  std::uint32_t crc = 0;
 };
 
 HostHandle& Of(std::intptr_t handle) {
@@ -253,18 +259,26 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
   handle->output = true;
   // Nothing appears at path until the commit: an earlier file of that name stays whole.
   handle->fd = Checked(pcm_host_create_output(HostPath(path).c_str()), path);
+  handle->takesCrc = pcm_host_takes_crc(handle->fd) != 0;
   handle_ = reinterpret_cast<std::intptr_t>(handle.release());
   open_ = true;
 }
 
 void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
-  Checked(pcm_host_write(Of(handle_).fd, data, count), final_path_);
+  HostHandle& handle = Of(handle_);
+  Checked(pcm_host_write(handle.fd, data, count), final_path_);
+  // Taken here, in the engine's own code, as the bytes pass: the fastest place the page has, and
+  // the zip is made of the written files themselves, never read again for it. Only where it is
+  // wanted: it costs a fifth of the conversion's time.
+  if (handle.takesCrc) handle.crc = Crc32(handle.crc, data, count);
 }
 
 void ReplacingOutputFile::Commit() {
   // With kKeep the host refuses a name taken meanwhile (80) and replaces nothing. A commit that
   // fails leaves the handle open, for Discard to give back.
-  Checked(pcm_host_commit(Of(handle_).fd, existing_ == ExistingOutput::kKeep ? 1 : 0), final_path_);
+  Checked(
+      pcm_host_commit(Of(handle_).fd, existing_ == ExistingOutput::kKeep ? 1 : 0, Of(handle_).crc),
+      final_path_);
   std::unique_ptr<HostHandle> done(&Of(handle_));
   open_ = false;
   committed_ = true;

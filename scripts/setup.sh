@@ -65,6 +65,7 @@ x11-utils             test                     #   xprop, xwininfo: its hints an
 x11-xserver-utils     test                     #   xrdb: the screen's pixels per inch (Xft.dpi)
 emscripten            test web                 # the engine in WebAssembly (brings Node.js)
 chromium              test web                 # the browser the page's tests and benchmark drive
+unzip                 test web                 # a real extractor for the zips the page offers
 END
 
 # What these bring as recommendations (systemd, avahi and some sixty more) no build or test needs.

@@ -4,11 +4,21 @@
 
 namespace pcm::ui {
 
-std::string SummaryText(const batch::BatchTotals& totals,
-                        const std::vector<std::string>& failures) {
+namespace {
+
+// The summary's first lines: the counts, and what a stop left undone.
+std::string CountLines(const batch::BatchTotals& totals) {
   std::string text = batch::CountsText(totals);
   const std::string notConverted = batch::NotConvertedText(totals);
   if (!notConverted.empty()) text += "\n" + notConverted;
+  return text;
+}
+
+}  // namespace
+
+std::string SummaryText(const batch::BatchTotals& totals,
+                        const std::vector<std::string>& failures) {
+  std::string text = CountLines(totals);
   if (!failures.empty()) text += "\n";
   for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i) {
     text += "\n" + failures[i];
@@ -26,6 +36,19 @@ BatchSummary SummaryOf(const batch::BatchTotals& totals, const std::vector<std::
       summary.details += (i ? "\n" : "") + failures[i];
     }
   }
+  return summary;
+}
+
+std::string NotDownloadedMessage(int converted, const std::string& message) {
+  const std::string what = converted == 1 ? "The file converted"
+                                          : "The " + std::to_string(converted) + " files converted";
+  return what + " could not be downloaded: " + message;
+}
+
+BatchSummary NotDownloaded(BatchSummary summary, const std::string& message) {
+  const std::string line = NotDownloadedMessage(summary.totals.Converted, message) + ".";
+  summary.text.insert(CountLines(summary.totals).size(), "\n" + line);
+  summary.failed = true;
   return summary;
 }
 

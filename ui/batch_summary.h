@@ -28,4 +28,13 @@ struct BatchSummary {
 
 BatchSummary SummaryOf(const batch::BatchTotals& totals, const std::vector<std::string>& failures);
 
+// Why what a run converted never reached the user, where its outputs are handed over after the
+// run (a page's download that could not be offered): "The 3 files converted could not be
+// downloaded: message", without the full stop an error report adds.
+std::string NotDownloadedMessage(int converted, const std::string& message);
+
+// The summary of such a run: its counts, then that line, full stop and all, before the failures;
+// with the stop icon, so that no summary says "converted" of outputs the user did not get.
+BatchSummary NotDownloaded(BatchSummary summary, const std::string& message);
+
 }  // namespace pcm::ui

@@ -7,8 +7,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "ui/fields.h"
 #include "ui/main_flow.h"
 #include "ui/window_texts.h"
+#include "web/download_zip.h"
 #include "web/page_names.h"
 #include "web/start_texts.h"
 
@@ -66,6 +71,18 @@ std::string AsFolder(std::string folder) {
   return folder;
 }
 
+val SummaryToJs(const ui::BatchSummary& s) {
+  val summary = val::object();
+  summary.set("text", s.text);
+  summary.set("failed", s.failed);
+  summary.set("details", s.details);
+  summary.set("converted", s.totals.Converted);
+  summary.set("skipped", s.totals.Skipped);
+  summary.set("failedCount", s.totals.Failed);
+  summary.set("notConverted", s.totals.NotConverted);
+  return summary;
+}
+
 // The step as the page reads it; error is empty unless the step failed, when kind is 'nothing'.
 val StepToJs(const ui::FlowStep& step, const std::string& error) {
   val progress = val::object();
@@ -78,24 +95,19 @@ val StepToJs(const ui::FlowStep& step, const std::string& error) {
                                 ? std::string()
                                 : batch::ProgressText(step.progress.done, step.progress.total));
 
-  const ui::BatchSummary& s = step.summary;
-  val summary = val::object();
-  summary.set("text", s.text);
-  summary.set("failed", s.failed);
-  summary.set("details", s.details);
-  summary.set("converted", s.totals.Converted);
-  summary.set("skipped", s.totals.Skipped);
-  summary.set("failedCount", s.totals.Failed);
-  summary.set("notConverted", s.totals.NotConverted);
-
   val js = val::object();
   js.set("kind", std::string(KindName(step.kind)));
   // The engine's path: what the page gives convertFields as the input.
   js.set("input", step.input);
   js.set("progress", progress);
-  js.set("summary", summary);
+  js.set("summary", SummaryToJs(step.summary));
   js.set("error", error);
   return js;
+}
+
+// The one table's message for a file error code; a failure that carries none is unknown.
+std::string MessageOf(int code) {
+  return code > 0 ? InOutErrorMessage(code) : ui::kUnknownError;
 }
 
 }  // namespace
@@ -127,6 +139,11 @@ class WebFlow {
   val next() {
     return Answer([&] { return flow_.Next(); });
   }
+  // The summary last shown, once the run's downloads could not be offered (code: why).
+  val notDownloaded(int code) const {
+    return SummaryToJs(
+        ui::NotDownloaded(lastSummary_.value_or(ui::BatchSummary{}), MessageOf(code)));
+  }
   void requestStop() { flow_.RequestStop(); }
   bool busy() const { return flow_.Busy(); }
   void reset() { flow_.Reset(); }
@@ -137,8 +154,11 @@ class WebFlow {
   template <typename Step>
   val Answer(Step&& step) {
     std::string error;
+    lastSummary_.reset();
     try {
-      return StepToJs(std::forward<Step>(step)(), {});
+      const ui::FlowStep answer = std::forward<Step>(step)();
+      if (answer.kind == ui::FlowStep::kShowSummary) lastSummary_ = answer.summary;
+      return StepToJs(answer, {});
     } catch (...) {
       error = CurrentMessage();
     }
@@ -147,6 +167,7 @@ class WebFlow {
   }
 
   ui::MainFlow flow_;
+  std::optional<ui::BatchSummary> lastSummary_;
 };
 
 namespace {
@@ -213,10 +234,49 @@ std::string ErrorReportTextJs(const std::string& message) {
   return ui::ErrorReportText(message);
 }
 
-// The one table's message for a file error code, for a failure the host meets outside the
-// engine's calls (a download that cannot be offered).
-std::string InOutErrorMessageJs(int code) {
-  return InOutErrorMessage(code);
+// The error report of a conversion whose download could not be offered (code: why).
+std::string NotDownloadedMessageJs(int converted, int code) {
+  return ui::NotDownloadedMessage(converted, MessageOf(code));
+}
+
+std::string DownloadKeyJs(const std::string& outputName) {
+  return DownloadKey(outputName);
+}
+
+// The local time of a JavaScript time (milliseconds since 1970), in the zip's fields.
+ZipTime ZipTimeOf(double milliseconds) {
+  const std::time_t seconds = static_cast<std::time_t>(std::floor(milliseconds / 1000));
+  std::tm local{};
+  if (!localtime_r(&seconds, &local)) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+val BytesToJs(const Bytes& bytes) {
+  // A Uint8Array of its own: a view of the module's memory would change under the page.
+  return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
+}
+
+// The bytes around the run's downloads in their zip. entries: a JavaScript array of {name (the
+// output's), size, crc, modified (milliseconds since 1970)}; answers {headers: [Uint8Array, one
+// before each entry's bytes], trailer: Uint8Array}.
+val ZipPartsJs(const val& entries) {
+  std::vector<ZipEntry> zipEntries;
+  const auto count = entries["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) {
+    const val e = entries[i];
+    zipEntries.push_back({ZipEntryName(e["name"].as<std::string>()),
+                          static_cast<std::uint64_t>(e["size"].as<double>()),
+                          static_cast<std::uint32_t>(e["crc"].as<double>()),
+                          ZipTimeOf(e["modified"].as<double>())});
+  }
+  const StoredZip zip = StoredZipOf(zipEntries);
+  val headers = val::array();
+  for (const Bytes& header : zip.headers) headers.call<void>("push", BytesToJs(header));
+  val parts = val::object();
+  parts.set("headers", headers);
+  parts.set("trailer", BytesToJs(zip.trailer));
+  return parts;
 }
 
 }  // namespace
@@ -239,11 +299,13 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("pathShown", &ShownPath);
   em::function("itemPath", &ItemPath);
   em::function("unnamedFolderPath", &UnnamedFolderPath);
-  em::function("inOutErrorMessage", &InOutErrorMessageJs);
   em::function("insecureOriginError", &InsecureOriginError);
   em::function("notIsolatedError", &NotIsolatedError);
   em::function("openedFromDiskError", &OpenedFromDiskError);
   em::function("pageNotLoadedError", &PageNotLoadedError);
+  em::function("notDownloadedMessage", &NotDownloadedMessageJs);
+  em::function("downloadKey", &DownloadKeyJs);
+  em::function("zipParts", &ZipPartsJs);
   // The work.
   em::function("convertFields", &ConvertFieldsJs);
   em::class_<WebFlow>("WebFlow")
@@ -252,6 +314,7 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
       .function("folderAnswered", &WebFlow::folderAnswered)
       .function("start", &WebFlow::start)
       .function("next", &WebFlow::next)
+      .function("notDownloaded", &WebFlow::notDownloaded)
       .function("requestStop", &WebFlow::requestStop)
       .function("busy", &WebFlow::busy)
       .function("reset", &WebFlow::reset);

@@ -370,6 +370,32 @@ export function nativeMessage(input, options) {
   return errors.slice(prefix.length).trimEnd();
 }
 
+// What a real extractor (Info-ZIP's unzip) makes of a zip: {path: bytes} of every file it
+// unpacks, by its path in the folder it unpacks into. It checks each entry's CRC-32 and fails
+// on any fault of the zip.
+export function unzipped(zip) {
+  const work = mkdtempSync(join(tmpdir(), 'pcm-web-unzip-'));
+  try {
+    writeFileSync(join(work, 'in.zip'), zip);
+    const out = join(work, 'out');
+    const run = spawnSync('unzip', ['-qq', join(work, 'in.zip'), '-d', out], {encoding: 'utf8'});
+    if (run.error) throw run.error;
+    if (run.status !== 0) throw new Error(`unzip failed (${run.status}): ${run.stderr}`);
+    const files = {};
+    const walk = (folder, below) => {
+      for (const entry of readdirSync(folder, {withFileTypes: true})) {
+        const path = join(folder, entry.name);
+        if (entry.isDirectory()) walk(path, `${below}${entry.name}/`);
+        else files[below + entry.name] = readFileSync(path);
+      }
+    };
+    walk(out, '');
+    return files;
+  } finally {
+    rmSync(work, {recursive: true, force: true});
+  }
+}
+
 // The entries of a zip as written by the page: stored, found through the central directory,
 // Zip64 sizes and offsets where the plain fields are full. Each {name, bytes, modified}.
 export function readZip(zip) {

@@ -117,6 +117,7 @@ class FolderHost {
       return failed(e);
     }
   }
+  takesCrc() { return false; }
   commit(fd, keep) {
     const {fd: real, swap, target} = this.open.get(fd);
     try {

@@ -34,11 +34,15 @@ const root = folderNode();
 const inputsFolder = folderNode();
 root.children.set('in', inputsFolder);
 let outputFolderChosen = false;
-const downloads = new Map();  // the run's committed downloads: name -> identity
+// The run's committed downloads by the engine's DownloadKey of their names, so that names that
+// are one entry of the zip are one file to the engine: key -> {name, id, size}.
+const downloads = new Map();
 let downloadCount = 0;
 const openFiles = new Map();  // fd -> {name, download, size}, and the spare it writes through
 let fdCount = 0;
 let outputFolderPrivate = false;  // the chosen folder is of the private file system
+// The call under way is a batch's, whose downloads may be zipped: their CRC-32s are wanted.
+let zipMayFollow = false;
 let privateFolderWrites = true;   // and may be written through sync access handles
 
 // The session's folder of the private file system, where outputs are written through sync
@@ -180,8 +184,8 @@ const host = {
       case 'out':
         return waitOnJson({op: 'stat', path});
       case 'download': {
-        const identity = downloads.get(parts[0]);
-        return identity ? {type: 'file', size: identity.size, ...identity.id} : {type: 'none'};
+        const download = downloads.get(engine.downloadKey(parts[0]));
+        return download ? {type: 'file', size: download.size, ...download.id} : {type: 'none'};
       }
       case 'missing':
         return {error: 3};
@@ -198,7 +202,7 @@ const host = {
     if (place === 'root') {
       const names = [{name: 'in', type: 'dir'}];
       if (outputFolderChosen) names.push({name: 'out', type: 'dir'});
-      for (const name of downloads.keys()) names.push({name, type: 'file'});
+      for (const {name} of downloads.values()) names.push({name, type: 'file'});
       return names;
     }
     if (place !== 'in') return {error: 3};
@@ -267,6 +271,7 @@ const host = {
     if (place !== 'out' && place !== 'download') return -3;
     const fd = ++fdCount;
     const file = {name: parts[parts.length - 1], download: place === 'download', size: 0};
+    file.takesCrc = file.download && zipMayFollow;
     if (spare && (file.download || outputFolderPrivate)) {
       if (!file.download) {
         const checked = waitOn({op: 'prepareOutput', fd, path});
@@ -307,9 +312,14 @@ const host = {
     return 0;
   },
 
-  commit(fd, keep) {
+  takesCrc(fd) { return openFiles.get(fd)?.takesCrc ?? false; },
+
+  // crc: the CRC-32 of the bytes written, which the engine takes as it writes them where
+  // takesCrc says so.
+  commit(fd, keep, crc) {
     const file = openFiles.get(fd);
     openFiles.delete(fd);
+    const key = file?.download ? engine.downloadKey(file.name) : undefined;
     let result;
     if (file?.access) {
       try {
@@ -319,15 +329,15 @@ const host = {
         host.discard(fd, file);
         return -codeOfFailure(error, kWriteFault);
       }
-      result =
-          waitOn({op: 'commitTemp', fd, tempName: file.tempName, name: file.name, keep: !!keep});
+      result = waitOn(
+          {op: 'commitTemp', fd, tempName: file.tempName, name: file.name, key, crc, keep: !!keep});
     } else {
-      result = waitOn({op: 'commit', fd, keep: !!keep});
+      result = waitOn({op: 'commit', fd, keep: !!keep, key, crc});
     }
     if (result === 0 && file?.download) {
-      const earlier = downloads.get(file.name);
+      const earlier = downloads.get(key);
       const id = earlier?.id ?? {volume: kDownloadVolume, index: ++downloadCount};
-      downloads.set(file.name, {id, size: file.size});
+      downloads.set(key, {name: file.name, id, size: file.size});
     }
     return result;
   },
@@ -354,7 +364,7 @@ const host = {
         return answer && !answer.error ? answer : null;
       }
       case 'download':
-        return downloads.get(parts[0])?.id ?? null;
+        return downloads.get(engine.downloadKey(parts[0]))?.id ?? null;
       case 'in': {
         const found = lookUp(parts);
         return found.node ? found.node.identity : null;
@@ -418,15 +428,15 @@ async function mount(items) {
     if (item.folder !== undefined) {
       const unnamed = item.folder === null;
       const folder = unnamed ? base : folderIn(base, item.folder);
-      const files = item.files ?? [];
-      files.map((f) => partsOf(f.relativePath)).forEach((parts, i) => {
-        if (!parts.length) return;
+      // Each file under its own name, whatever it holds ("\", ".."): the folders it lies in are
+      // given apart from it.
+      for (const {file, folders = [], handle} of item.files ?? []) {
         let at = folder;
-        for (const part of parts.slice(0, -1)) at = folderIn(at, part);
-        const node = fileNode(files[i].file);
-        at.children.set(parts[parts.length - 1], node);
-        if (files[i].handle) withHandles.push({node, handle: files[i].handle});
-      });
+        for (const part of folders) at = folderIn(at, part);
+        const node = fileNode(file);
+        at.children.set(file.name, node);
+        if (handle) withHandles.push({node, handle});
+      }
       paths.push(unnamed ? engine.unnamedFolderPath(k) : engine.itemPath(k, item.folder));
     } else {
       const node = fileNode(item.file);
@@ -446,20 +456,42 @@ async function mount(items) {
 
 function outputFolder() { return outputFolderChosen ? '/out/' : ''; }
 
+// The run's downloads as the page offers them: the only output as itself, several as one zip in
+// the order they were converted, made of the engine's headers around the output files, which
+// the zip's Blob only refers to: no second copy is written.
+async function runDownload() {
+  const files = await ask('takeDownloads');
+  if (!files.length) return null;
+  if (files.length === 1) {
+    const [{name, file, lastModified}] = files;
+    return {name, blob: new File([file], name, {lastModified})};
+  }
+  const {headers, trailer} = engine.zipParts(files.map(
+      ({name, file, crc, lastModified}) => ({name, size: file.size, crc, modified: lastModified})));
+  const parts = files.flatMap(({file}, i) => [headers[i], file]);
+  const name = engine.zipDownloadName();
+  return {name, blob: new File([...parts, trailer], name, {type: 'application/zip'})};
+}
+
 // Once the flow is at rest, the run's downloads are offered: answered with the page's answer.
+// Where they cannot be, the engine's summary (or, for one conversion, its error report) says
+// what was converted, that it was not downloaded, and why.
 async function withDownload(answer) {
   if (flow.busy()) return answer;
-  let offered = null;
+  const count = downloads.size;
   try {
-    offered = await ask('finishRun', {zipName: engine.zipDownloadName()});
+    const offered = await runDownload();
+    if (offered) answer.download = offered;
   } catch (failure) {
-    // The outputs were made but cannot be offered (the private file system is full): the
-    // engine's words for the code.
-    answer.downloadError = engine.inOutErrorMessage?.(failure.windowsCode) ?? engine.unknownError();
+    const code = failure.windowsCode ?? 0;
+    if (answer.kind === 'showSummary') {
+      answer.summary = flow.notDownloaded(code);
+    } else {
+      answer.downloadError = engine.notDownloadedMessage(count, code);
+    }
   } finally {
     downloads.clear();
   }
-  if (offered) answer.download = offered;
   return answer;
 }
 
@@ -476,12 +508,14 @@ const kPageCalls = {
     return {name: handle?.name ?? ''};
   },
   convert: async ({input, raw, frequency}) => {
+    zipMayFollow = false;
     await ask('beginRun');
     await ensureSpare();
     const message = engine.convertFields(String(input), outputFolder(), !!raw, String(frequency));
     return withDownload(message ? {error: message} : {});
   },
   open: async ({items}) => {
+    zipMayFollow = true;
     Atomics.store(control, kStop, 0);
     const paths = await mount(items ?? []);
     await ask('beginRun');

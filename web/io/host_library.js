@@ -101,10 +101,18 @@ mergeInto(LibraryManager.library, {
     return pcmHostInt(pcmHostCall('write', [fd, HEAPU8, data, count >>> 0]));
   },
 
-  // int pcm_host_commit(int fd, int keep): 0, or -code (-80 where keep and the name is taken).
+  // int pcm_host_takes_crc(int fd): 1 where the host wants the output's CRC-32 at the commit (a
+  // download that may go into a zip), else 0.
+  pcm_host_takes_crc__deps: ['$pcmHostCall'],
+  pcm_host_takes_crc: function(fd) {
+    return pcmHostCall('takesCrc', [fd]) ? 1 : 0;
+  },
+
+  // int pcm_host_commit(int fd, int keep, uint32_t crc): 0, or -code (-80 where keep and the
+  // name is taken); crc is the CRC-32 of the bytes written, for a zip of the downloads.
   pcm_host_commit__deps: ['$pcmHostCall', '$pcmHostInt'],
-  pcm_host_commit: function(fd, keep) {
-    return pcmHostInt(pcmHostCall('commit', [fd, !!keep]));
+  pcm_host_commit: function(fd, keep, crc) {
+    return pcmHostInt(pcmHostCall('commit', [fd, !!keep, crc >>> 0]));
   },
 
   pcm_host_discard__deps: ['$pcmHostCall'],

@@ -3,7 +3,6 @@
 // only through promises: it posts each file operation here and waits on the shared buffer
 // until this worker has done it and written the answer there. Reads run ahead of the engine,
 // writes into a folder run behind it, so neither waits on the other for long.
-import {downloadZip} from './client-zip.js';
 
 // The shared buffer: a few words of control, then the bytes of a read or a write.
 const kState = 0;   // 1 while a request is in hand, 0 once answered
@@ -354,13 +353,13 @@ class DownloadOutput {
     return null;
   }
 
-  async commit(keep) {
+  async commit(keep, existed, {key, crc}) {
     try {
       this.access.flush();
     } finally {
       this.access.close();
     }
-    await addDownload(this.name, this.tempName, keep);
+    await addDownload({name: this.name, key, crc, tempName: this.tempName}, keep);
   }
 
   async discard() {
@@ -373,19 +372,20 @@ class DownloadOutput {
   }
 }
 
-// A complete download joins the run's list; one of a name already there replaces it, or with
-// keep is refused and dropped.
-async function addDownload(name, tempName, keep) {
-  const earlier = downloads.findIndex((d) => d.name === name);
+// A complete download ({name, key, crc, tempName}: key is the engine's DownloadKey, one for
+// every name that is one entry of the zip) joins the run's list; one of a key already there
+// replaces it, or with keep is refused and dropped.
+async function addDownload(download, keep) {
+  const earlier = downloads.findIndex((d) => d.key === download.key);
   if (earlier >= 0) {
     if (keep) {
-      await removeTemp(tempName);
+      await removeTemp(download.tempName);
       throw failure(80);
     }
     await removeTemp(downloads[earlier].tempName);
     downloads.splice(earlier, 1);
   }
-  downloads.push({name, tempName, lastModified: Date.now()});
+  downloads.push({...download, lastModified: Date.now()});
 }
 
 async function removeTemp(name) {
@@ -486,11 +486,11 @@ async function write({fd, count}) {
   return 0;
 }
 
-async function commit({fd, keep}) {
+async function commit({fd, keep, key, crc}) {
   const output = outputs.get(fd);
   if (!output) return -6;
   outputs.delete(fd);
-  await output.commit(keep, output.existed);
+  await output.commit(keep, output.existed, {key, crc});
   return 0;
 }
 
@@ -515,11 +515,11 @@ async function prepareOutput({fd, path}) {
 
 // An output written through a session file, once complete: a download joins the run's list; a
 // file of the private folder moves over its name, which holds the earlier file until then.
-async function commitTemp({fd, tempName, name, keep}) {
+async function commitTemp({fd, tempName, name, key, crc, keep}) {
   const plan = movePlans.get(fd);
   movePlans.delete(fd);
   if (!plan) {
-    await addDownload(name, tempName, keep);
+    await addDownload({name, key, crc, tempName}, keep);
     return 0;
   }
   try {
@@ -597,59 +597,25 @@ async function answerWaitedOn(request) {
     answer(result);
 }
 
-// The run's downloads offered as one: the only output as itself, several as one zip in the
-// order they were converted.
-async function finishRun({zipName}) {
+// The run's downloads, in the order they were converted, each {name, crc, lastModified, file}:
+// the file is the bytes of the private file system itself, which the offered download reads
+// when the browser copies it. So these files stay in this page's folder as long as the page
+// lives (a File from the private file system reads nothing once its entry is removed, and the
+// browser copies a download at its own pace, however many runs come after); the next page's
+// start removes them.
+async function takeDownloads() {
   const done = downloads;
   downloads = [];
-  if (!done.length) return null;
-  const files = [];
-  for (const d of done) {
-    const file = await (await session.getFileHandle(d.tempName)).getFile();
-    files.push({name: d.name, lastModified: new Date(d.lastModified), input: file});
-  }
-  let offered;
-  let zipTemp = null;
-  if (files.length === 1) {
-    offered = new File([files[0].input], files[0].name, {lastModified: done[0].lastModified});
-  } else {
-    zipTemp = `${++tempCount}.zip`;
-    try {
-      await writeZip(files, zipTemp);
-    } catch (error) {
-      for (const d of done) await removeTemp(d.tempName);
-      await removeTemp(zipTemp);
-      throw error;
-    }
-    const zip = await (await session.getFileHandle(zipTemp)).getFile();
-    offered = new File([zip], zipName, {lastModified: Date.now()});
-  }
-  // What is offered stays in this page's folder as long as the page lives: a File from the
-  // private file system reads nothing once its entry is removed, and the browser copies a
-  // download at its own pace, however many runs come after. The next page's start removes it.
-  if (zipTemp) {
-    for (const d of done) await removeTemp(d.tempName);
-  }
-  return {name: offered.name, blob: offered};
-}
-
-// The zip streamed into the private file system, never whole in memory.
-async function writeZip(files, tempName) {
-  const access =
-      await (await session.getFileHandle(tempName, {create: true})).createSyncAccessHandle();
   try {
-    const reader = downloadZip(files).body.getReader();
-    let at = 0;
-    for (;;) {
-      const {value, done} = await reader.read();
-      if (done) break;
-      const n = access.write(value, {at});
-      if (n !== value.byteLength) throw failure(112);
-      at += n;
+    const files = [];
+    for (const d of done) {
+      const file = await (await session.getFileHandle(d.tempName)).getFile();
+      files.push({name: d.name, crc: d.crc, lastModified: d.lastModified, file});
     }
-    access.flush();
-  } finally {
-    access.close();
+    return files;
+  } catch (error) {
+    for (const d of done) await removeTemp(d.tempName);
+    throw error;
   }
 }
 
@@ -701,7 +667,7 @@ const kAwaited = {
     outputIdentities.length = 0;
     return null;
   },
-  finishRun,
+  takeDownloads,
   measureReadFloor,
 };
 

@@ -1,6 +1,8 @@
 // What the page hands the engine to open (engine.open's items): the files and folders of a drop
 // or of the browser's folder input, each folder with its files and the browser's handles where
-// it gives them, so that the engine can tell an output from an input.
+// it gives them, so that the engine can tell an output from an input. A folder's file is
+// {file, folders, handle}: the File under its own name, and the names of the folders below the
+// folder that it lies in (none for the folder's own files).
 
 // What a drop carries, read while the drop lasts (its items are gone after the event): each a
 // file, or a folder with its own files, with the browser's handles where it gives them.
@@ -23,7 +25,7 @@ async function openedItem({entry, handle, file}) {
     const files = [];
     for await (const child of ownHandle.values()) {
       if (child.kind === 'file') {
-        files.push({file: await child.getFile(), relativePath: child.name, handle: child});
+        files.push({file: await child.getFile(), folders: [], handle: child});
       }
     }
     return {folder: ownHandle.name, handle: ownHandle, files};
@@ -43,7 +45,7 @@ async function folderFiles(entry) {
     for (const child of batch) {
       if (!child.isFile) continue;
       const file = await new Promise((resolve, reject) => child.file(resolve, reject));
-      files.push({file, relativePath: child.name});
+      files.push({file, folders: []});
     }
   }
 }
@@ -58,15 +60,23 @@ export async function openedItems(dropped) {
 }
 
 /**
- * The folder chosen with the browser's folder input, as one item: its files with their paths
- * below it (its subfolders' too: the engine takes the folder's own). For a folder with no files
- * the browser gives none, and so not its name either: the folder is then of no name (null).
+ * The folder chosen with the browser's folder input, as one item: its files with the folders
+ * below it that they lie in (its subfolders' too: the engine takes the folder's own). For a
+ * folder with no files the browser gives none, and so not its name either: the folder is then
+ * of no name (null).
  * @param {!Array<!File>} files
  * @return {!Object}
  */
 export function folderInputItem(files) {
   if (files.length === 0) return {folder: null, files: []};
   const folder = files[0].webkitRelativePath.split('/')[0];
-  const below = (file) => file.webkitRelativePath.slice(folder.length + 1);
-  return {folder, files: files.map((file) => ({file, relativePath: below(file)}))};
+  // The relative path ends in the file's name, but with each "\" of it made "/" (Chromium):
+  // split there, "a\b.pcm" would be b.pcm in a folder a, and "..\x.pcm" a file above. The
+  // folders are what comes before the name; the name is the File's own.
+  const folders = (file) => {
+    const path = file.webkitRelativePath;
+    return path.slice(folder.length + 1, path.length - file.name.length).split('/')
+        .filter((part) => part !== '');
+  };
+  return {folder, files: files.map((file) => ({file, folders: folders(file)}))};
 }

@@ -237,5 +237,32 @@ TEST(Summary, ListsTheFirstTenFailuresAndCountsTheRest) {
   }
 }
 
+// A run whose outputs could not be handed over (a page's download): the counts stay first, the
+// line that says they were not downloaded follows them and any stop, the failures come after.
+TEST(Summary, OutputsNotDownloadedAreSaidSoAfterTheCounts) {
+  struct Case {
+    batch::BatchTotals totals;
+    std::vector<std::string> failures;
+    std::string expected;
+  };
+  const std::string why = "I/O error 112";
+  const Case cases[] = {
+      {{20, 0, 0, 0, 0},
+       {},
+       "20 converted, 0 failed\nThe 20 files converted could not be downloaded: I/O error 112."},
+      {{1, 0, 1, 2, 0},
+       {"cd/2.PCM: Bad."},
+       "1 converted, 1 failed\nStopped: 2 files not converted.\n"
+       "The file converted could not be downloaded: I/O error 112.\n\ncd/2.PCM: Bad."},
+  };
+  for (const Case& c : cases) {
+    const ui::BatchSummary summary = ui::NotDownloaded(ui::SummaryOf(c.totals, c.failures), why);
+    EXPECT_EQ(summary.text, c.expected);
+    EXPECT_TRUE(summary.failed) << "a summary of outputs not received shows the stop icon";
+  }
+  EXPECT_EQ(ui::NotDownloadedMessage(1, why),
+            "The file converted could not be downloaded: I/O error 112");
+}
+
 }  // namespace
 }  // namespace pcm::test
