@@ -6,7 +6,7 @@ import {rmSync} from 'node:fs';
 import {describe, test} from 'node:test';
 
 import {answerMessageBox, clickBox, controlState, download, makePcm, messageBoxesShown,
-  nativeMessage, nativeOutputs, pageSuite, pickFiles} from './harness.mjs';
+  nativeMessage, nativeOutputs, pageSuite, pickFiles, takesInput} from './harness.mjs';
 
 let page;
 let fixtures;
@@ -18,6 +18,9 @@ async function convertInPage(input, name, {raw, rate}) {
   await pickFiles(page, input);
   await page.waitForFunction(
       (shown) => document.querySelector('#frm_Main #dfInput').value === shown, name);
+  // The field shows the name before the page takes input again, and a radio button is not
+  // turned until then.
+  await takesInput(page);
   await clickBox(page, '#frm_Main #rb_WAV');
   if (rate !== undefined) await page.locator('#frm_Main #df_frequency').fill(rate);
   if (raw) await clickBox(page, '#frm_Main #rb_RAW');

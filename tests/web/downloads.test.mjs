@@ -108,8 +108,8 @@ describe('the outputs within the room of the origin', () => {
       await pickFolder(page, join(fixtures.path, 'lost'));
       // While the second converts, the first's finished output is taken from the page's own
       // files, as clearing the site's data would take it.
-      await page.waitForFunction(() => document.querySelector('#lblCount').textContent ===
-          '2 of 2');
+      await page.waitForFunction(() =>
+        document.querySelector('#BatchProgressDialog-lblCount').textContent === '2 of 2');
       const removed = await page.evaluate(async () => {
         const base = await (await navigator.storage.getDirectory())
             .getDirectoryHandle('.pcm-downloads');

@@ -225,10 +225,15 @@ export async function answerMessageBox(page) {
   return {text, stop};
 }
 
+// Waits until the page takes input again: its wait cursor gone, as a user sees it.
+export async function takesInput(page) {
+  await page.waitForFunction(() => getComputedStyle(document.documentElement).cursor !== 'wait');
+}
+
 // The texts of the message boxes on screen once the page takes input again: none after a
 // conversion that worked.
 export async function messageBoxesShown(page) {
-  await page.waitForFunction(() => getComputedStyle(document.documentElement).cursor !== 'wait');
+  await takesInput(page);
   return page.locator('.msgbox[role="alertdialog"]:visible .msgbox-text').allInnerTexts();
 }
 
