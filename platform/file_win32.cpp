@@ -131,9 +131,10 @@ void RemoveTempQuietly(const std::string& path) noexcept {
 
 void RequireExistingFile(const std::string& path) {
   RefuseDeviceName(path);
-  // No Windows name holds these: such a name is a pattern that matched no file (ExpandWildcards),
-  // missing as Windows' own commands say it, not a name it refuses to parse (123).
-  if (ExtractFileName(path).find_first_of("*?") != std::string::npos) {
+  // No Windows name holds these: such a path is a pattern that matched no file (ExpandWildcards
+  // expands its last part only), missing as Windows' own commands say it, not a name it
+  // refuses to parse (123).
+  if (path.find_first_of("*?") != std::string::npos) {
     throw EInOutError(FileErrorCode::kFileNotFound, path);
   }
   const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());

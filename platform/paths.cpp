@@ -47,13 +47,13 @@ bool IsReservedDeviceName(std::string_view path, PathStyle style) {
   for (char& c : base) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  static constexpr std::string_view kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  static constexpr std::string_view kNames[] = {"CON", "PRN", "AUX", "NUL"};
   for (const std::string_view name : kNames) {
     if (base == name) return true;
   }
   if (!base.starts_with("COM") && !base.starts_with("LPT")) return false;
   const std::string_view number = std::string_view(base).substr(3);
-  return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
          number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 

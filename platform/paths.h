@@ -29,9 +29,10 @@ std::string ExtractFilePath(std::string_view path, PathStyle style = kNativePath
 std::string OpenedFileName(std::string_view path, PathStyle style = kNativePathStyle);
 
 // Whether Windows takes path's file name for a device rather than a file: CON, PRN, AUX, NUL,
-// CONIN$, CONOUT$, COM and LPT with a digit or a superscript 1 to 3, in any case, with or without
-// an extension and blanks before it ("nul.pcm", "COM1 .wav"). No such file can be opened or
-// made in any Windows folder, though another system may hold one. Never for kPosix, nor in a
+// COM and LPT with a digit 1 to 9 or a superscript 1 to 3, in any case, with or without an
+// extension and blanks before it ("nul.pcm", "COM1 .wav"); COM0.PCM is a file. No such file can be
+// opened or made in any Windows folder, though another system may hold one. Never for kPosix, nor
+// in a
 // "\\?\" path, which Windows takes literally.
 bool IsReservedDeviceName(std::string_view path, PathStyle style = kNativePathStyle);
 
