@@ -23,6 +23,10 @@ int TerminalColumns(std::FILE* stream);
 // code page; elsewhere as its bytes. Needs no memory, so that it can say memory ran out.
 void WriteText(std::FILE* stream, std::string_view text);
 
+// Whether the write to standard output that just failed met a pipe whose reader has gone: asked
+// of errno on POSIX, of the system's last error on Windows, whose C runtime makes it EINVAL.
+bool ReaderOfStandardOutputGone();
+
 // Takes back the line that stream, a terminal, shows last: the progress line.
 void ClearLine(std::FILE* stream);
 

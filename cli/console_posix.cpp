@@ -38,6 +38,10 @@ void WriteText(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+bool ReaderOfStandardOutputGone() {
+  return errno == EPIPE;
+}
+
 void ClearLine(std::FILE* stream) {
   std::fputs("\r\033[K", stream);
 }

@@ -32,6 +32,11 @@ bool FillClosedStandardStreams() {
   return false;
 }
 
+bool ReaderOfStandardOutputGone() {
+  const DWORD error = ::GetLastError();
+  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 bool IsTerminal(std::FILE* stream) {
   return ConsoleOf(stream) != nullptr;
 }

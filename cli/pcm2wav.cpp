@@ -138,10 +138,13 @@ std::optional<std::string> EmptyOptionValue(int argc, char** argv) {
 int FinishStandardOutput(int status, bool outputClosed) {
   std::cout.flush();
   if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout || outputClosed) {
-    const char* reason = outputClosed ? std::strerror(EBADF)
-                         : errno      ? std::strerror(errno)
-                                      : "write error";
-    WriteLine(stderr, std::string("pcm2wav: standard output: ") + reason + ".");
+    // A reader that has gone is said as the samples' own write says it, with the table's code.
+    const std::string reason = outputClosed ? std::strerror(EBADF)
+                               : pcm::cli::ReaderOfStandardOutputGone()
+                                   ? pcm::InOutErrorMessage(pcm::FileErrorCode::kBrokenPipe)
+                               : errno ? std::strerror(errno)
+                                       : "write error";
+    WriteLine(stderr, "pcm2wav: standard output: " + reason + ".");
     return kExitFailed;
   }
   return status;
@@ -187,12 +190,13 @@ struct Options {
 };
 
 // Whether --output names a folder to be made, as rsync makes its destination: one whose last
-// part alone is missing. Anything else that is not a folder stays a usage error.
+// part alone is missing. Anything else that is not a folder stays a usage error, and so does a
+// name that begins with "=": "-o=out" gives the short option "=out", which no one means.
 bool IsFolderToMake(const std::string& output) {
   std::string_view path = output;
   while (!path.empty() && pcm::IsPathDelimiter(path.back())) path.remove_suffix(1);
   std::error_code ec;
-  if (path.empty() || pcm::NameIsTaken(std::string(path))) return false;
+  if (path.empty() || path.front() == '=' || pcm::NameIsTaken(std::string(path))) return false;
   const std::string parent = pcm::ExtractFilePath(path);
   return parent.empty() || std::filesystem::is_directory(pcm::PathFromUtf8(parent), ec);
 }
@@ -280,6 +284,19 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   return options;
 }
 
+// Whether an output folder to be made would get anything: a run whose inputs are all missing
+// leaves no new empty folder behind.
+bool AnyInputIsThere(const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    try {
+      pcm::RequireExistingFile(input);
+      return true;
+    } catch (const pcm::EInOutError&) {
+    }
+  }
+  return false;
+}
+
 // Makes the output folder, or in a dry run tries that its parent would take it; says which,
 // unless quiet. False once a failure is reported.
 bool MakeOutputFolder(const Options& options, ConsoleReport& report) {
@@ -315,8 +332,7 @@ int Run(const Options& options, bool outputClosed) {
   {
     ConsoleReport report(options.quiet, options.dryRun);
     const std::vector<std::string> inputs = pcm::batch::ExpandInputs(options.args, report, totals);
-    // Only for something to put in it.
-    if (options.makeOutput && !inputs.empty() && !MakeOutputFolder(options, report)) {
+    if (options.makeOutput && AnyInputIsThere(inputs) && !MakeOutputFolder(options, report)) {
       return kExitFailed;
     }
     if (options.toStdout) {

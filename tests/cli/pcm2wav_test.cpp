@@ -36,6 +36,10 @@ std::string Slurp(const fs::path& path) {
   return std::string(b.begin(), b.end());
 }
 
+// As Pcm2wav's stdoutPath: a pipe whose reader has gone before pcm2wav starts, with SIGPIPE
+// ignored, so that every write to it fails as a write to such a pipe does.
+const std::string kPipeWithoutReader = "|";
+
 // Runs pcm2wav in cwd with its output and errors captured in files (not a terminal); prefix
 // is a command that runs it (such as prlimit), stdoutPath where its standard output goes;
 // whileRunning is called with its process while it runs.
@@ -47,7 +51,20 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
   const std::string err = capture / "err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int pipeEnds[2] = {-1, -1};
+  // An ignored signal stays ignored in the program started.
+  struct sigaction pipeAction {};
+  const bool noReader = stdoutPath == kPipeWithoutReader;
+  if (noReader) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+    ::close(pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &pipeAction);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> argv_s = prefix;
   argv_s.push_back(PCM2WAV);
@@ -62,6 +79,10 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   fs::current_path(before);
   posix_spawn_file_actions_destroy(&actions);
+  if (noReader) {
+    ::close(pipeEnds[1]);
+    ::sigaction(SIGPIPE, &pipeAction, nullptr);
+  }
   Result run;
   if (rc != 0) return run;
   if (whileRunning) whileRunning(pid);
@@ -216,6 +237,18 @@ TEST_F(Pcm2wavTest, AnOutputFolderMissingOnlyItsLastPartIsMade) {
        "0 converted, 1 failed, 0 bytes written\n",
        "pcm2wav: " + (in_ / "notes") + ": no .pcm files.\n",
        false},
+      {{"-o", made, in_ / "missing.PCM"},
+       1,
+       "0 converted, 1 failed, 0 bytes written\n",
+       "pcm2wav: " + (in_ / "missing.PCM") + ": File not found.\n",
+       false},
+      // The short option's "-o=out" is "=out", not a folder anyone means to make.
+      {{"-o=" + made, a},
+       2,
+       "",
+       "pcm2wav: --output: '=" + made +
+           "' is not a folder\nTry 'pcm2wav --help' for more information.\n",
+       false},
       {{"-o", deeper, a},
        2,
        "",
@@ -342,13 +375,24 @@ TEST_F(Pcm2wavTest, AFailedWriteToStandardOutputIsAFailure) {
   }
 }
 
-// A pipe whose reader has gone, with SIGPIPE ignored: the code Windows gives the same event.
+// A pipe whose reader has gone, with SIGPIPE ignored: the code Windows gives the same event,
+// for the samples and for the lines printed there alike.
 TEST_F(Pcm2wavTest, APipeWhoseReaderHasGoneIsABrokenPipe) {
-  const std::string a = Input("001.PCM", 1 << 20);  // more than a pipe holds
-  const Result run = Pcm2wav({"--stdout", a}, in_.path(),
-                             {"bash", "-c", "set -o pipefail; trap '' PIPE; \"$0\" \"$@\" | true"});
-  EXPECT_EQ(run.exit, 1);
-  EXPECT_EQ(run.err, "pcm2wav: standard output: I/O error 232.\n0 converted, 1 failed\n");
+  const std::string a = Input("001.PCM", 1000);
+  const std::string broken = "pcm2wav: standard output: I/O error 232.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--stdout", a}, broken + "0 converted, 1 failed\n"},
+      {{"-o", out_.Folder(), a}, broken},               // the counts line
+      {{"--dry-run", "-o", out_.Folder(), a}, broken},  // the list
+  };
+  for (const auto& c : cases) {
+    const Result run = Pcm2wav(c.args, in_.path(), {}, kPipeWithoutReader);
+    EXPECT_EQ(run.exit, 1) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+  }
 }
 
 // Started with standard output closed: the input must not take its number, and what was to be
@@ -1026,8 +1070,6 @@ TEST_F(Pcm2wavTest, WhatAKilledRunLeftIsRemovedByTheNextAndNothingElse) {
   EXPECT_EQ(ReadBytes(stick / ".pcmconv-notes.tmp"), (Bytes{'n', 'o', 't', 'e', 's'}));
 }
 
-// Where the file system gives no locks (here: every lock refused), a leftover is removed only
-// once it has been left unchanged for 10 minutes.
 // Needs FUSE: a stick detached during a run leaves its mount point, an empty folder of the disk
 // below, at the path the run writes to. The output being written and every later one fail,
 // each line naming the folder, and none lands in that folder.
@@ -1052,6 +1094,8 @@ TEST_F(Pcm2wavTest, AStickDetachedDuringARunFailsTheRestAndWritesNothingElsewher
   }
 }
 
+// Where the file system gives no locks (here: every lock refused), a leftover is removed only
+// once it has been left unchanged for 10 minutes.
 TEST_F(Pcm2wavTest, WithoutLocksOnlyALeftoverUnchangedFor10MinutesIsRemoved) {
   if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
   const std::string a = Input("001.PCM", 100);

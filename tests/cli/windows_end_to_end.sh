@@ -172,21 +172,26 @@ same_as_linux "--stdout: the WAV file's very bytes" 0 bytes --stdout in/big.pcm
 [ "$(tr -cd '\n' <"$tmp/linux.out" | wc -c)" -gt 0 ] || failed "fixtures" "no line feed to spoil"
 same_as_linux "--stdout: the RAW file's very bytes" 0 bytes --stdout -R in/Жизнь_日本.PCM
 same_as_linux "--stdout of a missing file" 1 bytes --stdout in/missing.PCM
-# A pipe whose reader has gone, with SIGPIPE ignored (as Wine ignores it): one code on both.
-for side in linux windows; do
-  program=("$linux")
-  [ "$side" = linux ] || program=(wine "$windows")
-  (cd "$tmp/fixture" && trap '' PIPE && "${program[@]}" --stdout in/big.pcm 2>"$tmp/$side.err" | true) ||
-    true
+# A pipe whose reader has gone, with SIGPIPE ignored (as Wine ignores it): one code on both,
+# for the samples and for the counts line. The reader goes first: the writer starts later.
+for what in "--stdout in/big.pcm" "-o out in/a.pcm"; do
+  read -ra words <<<"$what"
+  for side in linux windows; do
+    rm -rf "${tmp:?}/$side"
+    cp -a "$tmp/fixture" "$tmp/$side"
+    program=("$linux")
+    [ "$side" = linux ] || program=(wine "$windows")
+    (cd "$tmp/$side" && trap '' PIPE &&
+      { sleep 0.5; "${program[@]}" "${words[@]}" 2>"$tmp/$side.err"; } | true) || true
+  done
+  if [ "$(head -n 1 "$tmp/linux.err")" = "pcm2wav: standard output: I/O error 232." ] &&
+    crlf "$tmp/linux.err" | cmp -s - "$tmp/windows.err"; then
+    passed "pcm2wav $what into a pipe whose reader has gone"
+  else
+    failed "pcm2wav $what into a pipe whose reader has gone" \
+      "$(cat "$tmp/linux.err") | $(od -c "$tmp/windows.err" | head -3)"
+  fi
 done
-broken="pcm2wav: standard output: I/O error 232."
-if [ "$(head -n 1 "$tmp/linux.err")" = "$broken" ] &&
-  crlf "$tmp/linux.err" | cmp -s - "$tmp/windows.err"; then
-  passed "--stdout into a pipe whose reader has gone"
-else
-  failed "--stdout into a pipe whose reader has gone" \
-    "$(cat "$tmp/linux.err") | $(od -c "$tmp/windows.err" | head -3)"
-fi
 same_as_linux "version" 0 text -V
 same_as_linux "help" 0 text --help
 usage_cases=(
@@ -238,10 +243,10 @@ else
   failed "a pattern" "exit $pattern_exit: $(cat "$tmp/windows.err" "$tmp/windows.out")"
 fi
 pattern_exit=0
-(cd "$tmp/windows" && wine "$windows" -q -o out 'in/cd/*.wav') </dev/null >/dev/null \
-  2>"$tmp/windows.err" || pattern_exit=$?
-if [ "$pattern_exit" -eq 1 ] &&
-  printf 'pcm2wav: in/cd/*.wav: File not found.\r\n' | cmp -s - "$tmp/windows.err"; then
+(cd "$tmp/windows" && wine "$windows" -q -o out 'in/cd/*.wav' 'in/c?/x.pcm') </dev/null \
+  >/dev/null 2>"$tmp/windows.err" || pattern_exit=$?
+if [ "$pattern_exit" -eq 1 ] && printf 'pcm2wav: %s: File not found.\r\n' 'in/cd/*.wav' \
+  'in/c?/x.pcm' | cmp -s - "$tmp/windows.err"; then
   passed "a pattern that matches nothing is a missing file"
 else
   failed "a pattern that matches nothing" "exit $pattern_exit: $(cat "$tmp/windows.err")"
