@@ -14,6 +14,10 @@ logs="$root/build-fresh"
 # As the kernel lists mount points and processes' roots: without symbolic links.
 target=$(realpath -m "$logs/bookworm")
 mkdir -p "$logs"
+# One check at a time in a checkout: another's start would end this one's processes and remove
+# its root.
+exec 9>"$logs/lock"
+flock -n 9 || fail "another check-fresh.sh is running in this checkout"
 # A run that was stopped halfway may have left one behind, still mounted.
 fresh_remove "$target"
 trap 'fresh_remove "$target" || exit 1' EXIT

@@ -77,8 +77,12 @@ debian_mirror() {
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] && sources+=("$f")
   done
+  # The first address of a Debian archive: a one-line entry may put options ("[signed-by=...]")
+  # before it.
   [ ${#sources[@]} -eq 0 ] ||
-    mirror=$(awk '($1 == "URIs:" || $1 == "deb") && $2 ~ /debian/ { print $2; exit }' "${sources[@]}")
+    mirror=$(awk '$1 == "URIs:" || $1 == "deb" {
+        for (i = 2; i <= NF; ++i) if ($i ~ /^[a-z]+:\/\/.*debian/) { print $i; exit }
+      }' "${sources[@]}")
   [ -n "$mirror" ] || fail "no Debian archive in this machine's apt sources"
   echo "$mirror"
 }
