@@ -28,9 +28,9 @@ namespace {
   throw EInOutError(WindowsCodeFromErrno(errno, op), path);
 }
 
-// Whether the file system of fd has less room than count bytes, or gives no figures at all:
-// fusefat refuses a write to a full stick as not permitted, and tells nothing of its room.
-// Asked at the refused write, while the unfinished file still takes its room.
+// Whether the file system of fd has less room than count bytes, or gives no figures of its room
+// at all (f_blocks 0, as some FUSE file systems answer): fusefat refuses a write to a full stick
+// as not permitted. Asked at the refused write, while the unfinished file still takes its room.
 bool NoRoomFor(int fd, std::size_t count) {
   struct statvfs st;
   if (::fstatvfs(fd, &st) != 0) return false;
