@@ -68,9 +68,7 @@ namespace {
 // The folder that holds folder (which ends in a separator), in the same form; empty for the
 // current one.
 std::string ParentOf(const std::string& folder) {
-  std::string_view path = folder;
-  while (!path.empty() && IsPathDelimiter(path.back())) path.remove_suffix(1);
-  return ExtractFilePath(path);
+  return ExtractFilePath(WithoutTrailingDelimiters(folder));
 }
 
 // The outputs the run has taken: written (or in a dry run would have), or with NoClobber kept

@@ -193,8 +193,7 @@ struct Options {
 // part alone is missing. Anything else that is not a folder stays a usage error, and so does a
 // name that begins with "=": "-o=out" gives the short option "=out", which no one means.
 bool IsFolderToMake(const std::string& output) {
-  std::string_view path = output;
-  while (!path.empty() && pcm::IsPathDelimiter(path.back())) path.remove_suffix(1);
+  const std::string_view path = pcm::WithoutTrailingDelimiters(output);
   std::error_code ec;
   if (path.empty() || path.front() == '=' || pcm::NameIsTaken(std::string(path))) return false;
   const std::string parent = pcm::ExtractFilePath(path);
@@ -300,8 +299,7 @@ bool AnyInputIsThere(const std::vector<std::string>& inputs) {
 // Makes the output folder, or in a dry run tries that its parent would take it; says which,
 // unless quiet. False once a failure is reported.
 bool MakeOutputFolder(const Options& options, ConsoleReport& report) {
-  std::string folder = options.output;
-  while (folder.size() > 1 && pcm::IsPathDelimiter(folder.back())) folder.pop_back();
+  const std::string folder(pcm::WithoutTrailingDelimiters(options.output));
   try {
     if (options.dryRun) {
       pcm::CheckOutputCanBeMade(folder, pcm::ExistingOutput::kKeep);

@@ -122,7 +122,8 @@ class HeldFolder {
   void RequireInPlace() const;
 
  private:
-  std::string folder_;
+  std::string folder_;  // as given, for the message
+  std::string asked_;   // as the system is asked: "." for the current folder
   std::intptr_t handle_;
   std::optional<FileIdentity> identity_;
 };

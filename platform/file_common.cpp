@@ -73,8 +73,9 @@ std::string CreateTempBeside(const std::string& path,
 
 }  // namespace backend
 
-HeldFolder::HeldFolder(std::string folder) : folder_(std::move(folder)) {
-  handle_ = backend::HoldFolder(folder_.empty() ? "." : folder_, identity_);
+HeldFolder::HeldFolder(std::string folder)
+    : folder_(std::move(folder)), asked_(folder_.empty() ? "." : folder_) {
+  handle_ = backend::HoldFolder(asked_, identity_);
 }
 
 HeldFolder::~HeldFolder() {
@@ -82,7 +83,7 @@ HeldFolder::~HeldFolder() {
 }
 
 void HeldFolder::RequireInPlace() const {
-  if (!identity_ || IdentityOf(folder_.empty() ? "." : folder_) == identity_) return;
+  if (!identity_ || IdentityOf(asked_) == identity_) return;
   throw EInOutError(FileErrorCode::kPathNotFound, folder_);
 }
 

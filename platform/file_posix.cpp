@@ -37,6 +37,12 @@ bool NoRoomFor(int fd, std::size_t count) {
   return st.f_blocks == 0 || static_cast<unsigned long long>(st.f_bavail) * st.f_frsize < count;
 }
 
+std::optional<FileIdentity> IdentityOfFd(int fd, bool regularOnly) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || (regularOnly && !S_ISREG(st.st_mode))) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 int Fd(std::intptr_t handle) {
   return static_cast<int>(handle);
 }
@@ -206,11 +212,7 @@ namespace backend {
 std::intptr_t HoldFolder(const std::string& folder, std::optional<FileIdentity>& identity) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return kNoHandle;
-  struct stat st;
-  if (::fstat(fd, &st) == 0) {
-    identity =
-        FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  }
+  identity = IdentityOfFd(fd, false);
   return fd;
 }
 
@@ -307,16 +309,6 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
   }
   return done;
 }
-
-namespace {
-
-std::optional<FileIdentity> IdentityOfFd(int fd, bool regularOnly) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || (regularOnly && !S_ISREG(st.st_mode))) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-}  // namespace
 
 std::optional<FileIdentity> InputFile::Identity() const {
   return IdentityOfFd(Fd(handle_), false);

@@ -31,6 +31,11 @@ std::string ExtractFilePath(std::string_view path, PathStyle style) {
   return std::string(path.substr(0, FileNameStart(path, style)));
 }
 
+std::string_view WithoutTrailingDelimiters(std::string_view path, PathStyle style) {
+  while (!path.empty() && IsPathDelimiter(path.back(), style)) path.remove_suffix(1);
+  return path;
+}
+
 std::string OpenedFileName(std::string_view path, PathStyle style) {
   std::string name = ExtractFileName(path, style);
   if (style == PathStyle::kWindows && !path.starts_with("\\\\?\\")) {

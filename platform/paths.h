@@ -24,6 +24,10 @@ std::string ExtractFileName(std::string_view path, PathStyle style = kNativePath
 // Every character up to and including the last delimiter; empty when there is none.
 std::string ExtractFilePath(std::string_view path, PathStyle style = kNativePathStyle);
 
+// path without the delimiters it ends in: a folder as its own name ("out/" is "out").
+std::string_view WithoutTrailingDelimiters(std::string_view path,
+                                           PathStyle style = kNativePathStyle);
+
 // The name of the file that the system opens for path: on Windows without its trailing dots and
 // blanks, which the system drops, except in a "\\?\" path, which it takes literally.
 std::string OpenedFileName(std::string_view path, PathStyle style = kNativePathStyle);
