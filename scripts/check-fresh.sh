@@ -4,7 +4,7 @@
 # certificates added, nothing else), clones the project's last commit into it and runs the
 # README's two commands there exactly as written, as root, with no LANG and no DISPLAY. Prints
 # each one's time and result and the first failure; their whole output stays in
-# build-fresh/. About half an hour on 8 cores; not part of the test command. The fresh system
+# build-fresh/. About a quarter of an hour; not part of the test command. The fresh system
 # is removed at the end, whatever the outcome.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -34,9 +34,7 @@ mount --bind /dev/shm "$target/dev/shm"
 # Its apt sources replace debootstrap's one line, which would name one archive twice; of its
 # apt settings, those of fetching alone (an archive's snapshot may be past its date).
 rm -f "$target/etc/apt/sources.list"
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
-  [ ! -f "$f" ] || cp "$f" "$target$f"
-done
+while read -r f; do cp "$f" "$target$f"; done < <(apt_sources)
 for f in /etc/apt/apt.conf.d/*; do
   ! grep -q '^Acquire::' "$f" || cp "$f" "$target$f"
 done
@@ -73,12 +71,10 @@ first_failure() {
 # window has been up for 10 s, and is then ended.
 window_up() {
   local proc
-  for proc in /proc/[0-9]*; do
-    if [ "$(readlink "$proc/root" 2>/dev/null)" = "$target" ] &&
-      [ "$(readlink "$proc/exe" 2>/dev/null)" = "$target/root/pcmconvert/build-release/ui/qt/pcmconvert" ]; then
+  while read -r proc; do
+    [ "$(readlink "$proc/exe" 2>/dev/null)" != "$target/root/pcmconvert/build-release/ui/qt/pcmconvert" ] ||
       return 0
-    fi
-  done
+  done < <(fresh_processes "$target")
   return 1
 }
 status=0
@@ -103,9 +99,9 @@ else
   status=1
 fi
 # The window and its virtual display go; the set-up and the build stay for the tests.
-for proc in /proc/[0-9]*; do
-  [ "$(readlink "$proc/root" 2>/dev/null)" != "$target" ] || kill -TERM "${proc#/proc/}" 2>/dev/null || true
-done
+while read -r proc; do
+  kill -TERM "${proc#/proc/}" 2>/dev/null || true
+done < <(fresh_processes "$target")
 wait "$runner" 2>/dev/null || true
 
 started=$SECONDS

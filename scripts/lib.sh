@@ -71,12 +71,18 @@ keeps_running() {
 # --- A fresh Debian 12, for the checks of what a new machine gets (check-fresh.sh,
 # check-package-fresh.sh): made with debootstrap into a folder, used through chroot. ---
 
+# apt_sources: the files this machine's apt takes its archives from.
+apt_sources() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+    [ ! -f "$f" ] || echo "$f"
+  done
+}
+
 # debian_mirror: the first Debian archive this machine's apt is set up with.
 debian_mirror() {
-  local sources=() f mirror=""
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sources+=("$f")
-  done
+  local sources mirror=""
+  mapfile -t sources < <(apt_sources)
   # The first address of a Debian archive: a one-line entry may put options ("[signed-by=...]")
   # before it.
   [ ${#sources[@]} -eq 0 ] ||
@@ -96,14 +102,23 @@ mounts_under() {
   done </proc/self/mounts | sort -r
 }
 
+# fresh_processes DIR: the processes that run in the fresh system at DIR (their root is DIR),
+# each as its /proc folder.
+fresh_processes() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/root" 2>/dev/null)" != "$1" ] || echo "$proc"
+  done
+}
+
 # fresh_remove DIR: ends what still runs in the fresh system at DIR (a window, a Wine server),
 # unmounts all under it, then deletes it, but only once nothing is mounted there any more:
 # deleting through a bound /dev would delete the host's devices.
 fresh_remove() {
   local dir=$1 point proc
-  for proc in /proc/[0-9]*; do
-    [ "$(readlink "$proc/root" 2>/dev/null)" != "$dir" ] || kill -KILL "${proc#/proc/}" 2>/dev/null || true
-  done
+  while read -r proc; do
+    kill -KILL "${proc#/proc/}" 2>/dev/null || true
+  done < <(fresh_processes "$dir")
   while read -r point; do
     umount "$point" 2>/dev/null || umount --lazy "$point"
   done < <(mounts_under "$dir")
