@@ -25,6 +25,7 @@
 #include "ui/window_texts.h"
 #include "web/download_zip.h"
 #include "web/page_names.h"
+#include "web/protocol_names.h"
 #include "web/start_texts.h"
 
 namespace pcm::web {
@@ -42,26 +43,6 @@ std::string CurrentMessage() {
   } catch (...) {
     return ui::kUnknownError;
   }
-}
-
-const char* KindName(ui::FlowStep::Kind kind) {
-  switch (kind) {
-    case ui::FlowStep::kNothing:
-      break;
-    case ui::FlowStep::kSetInput:
-      return "setInput";
-    case ui::FlowStep::kAskBatchOutputFolder:
-      return "askBatchOutputFolder";
-    case ui::FlowStep::kBeginBatch:
-      return "beginBatch";
-    case ui::FlowStep::kShowProgress:
-      return "showProgress";
-    case ui::FlowStep::kContinue:
-      return "continue";
-    case ui::FlowStep::kShowSummary:
-      return "showSummary";
-  }
-  return "nothing";
 }
 
 // A folder as BatchOptions and TConversionRequest take it: ending in a separator, or empty for
@@ -96,7 +77,7 @@ val StepToJs(const ui::FlowStep& step, const std::string& error) {
                                 : batch::ProgressText(step.progress.done, step.progress.total));
 
   val js = val::object();
-  js.set("kind", std::string(KindName(step.kind)));
+  js.set("kind", std::string(FlowStepName(step.kind)));
   // The engine's path: what the page gives convertFields as the input.
   js.set("input", step.input);
   js.set("progress", progress);
@@ -124,9 +105,6 @@ class WebFlow {
       return flow_.Open(emscripten::vecFromJSArray<std::string>(paths), outputFolderChosen);
     });
   }
-  val folderAnswered(bool chosen) {
-    return Answer([&] { return flow_.FolderAnswered(chosen); });
-  }
   // outputFolder: /out/ for the chosen folder, / (or empty) for the downloads.
   val start(bool raw, const std::string& frequencyText, const std::string& outputFolder) {
     return Answer([&] {
@@ -146,7 +124,6 @@ class WebFlow {
   }
   void requestStop() { flow_.RequestStop(); }
   bool busy() const { return flow_.Busy(); }
-  void reset() { flow_.Reset(); }
 
  private:
   // The step, or on an error the flow at rest again (as the desktop's DriveFlow leaves it) and
@@ -188,20 +165,11 @@ std::string ConvertFieldsJs(const std::string& input, const std::string& output,
   }
 }
 
-std::string ApplicationTitle() {
-  return ui::kApplicationTitle;
-}
-std::string FileDialogTitle() {
-  return ui::kFileDialogTitle;
-}
 std::string PcmFilterName() {
   return ui::kPcmFilterName;
 }
 std::string PcmPickerExtensionJs() {
   return PcmPickerExtension();
-}
-std::string OutputFolderChooserTitle() {
-  return ui::kOutputFolderChooserTitle;
 }
 std::string UnknownError() {
   return ui::kUnknownError;
@@ -287,11 +255,8 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   using namespace pcm::web;
   namespace em = emscripten;
   // The rules.
-  em::function("applicationTitle", &ApplicationTitle);
-  em::function("fileDialogTitle", &FileDialogTitle);
   em::function("pcmFilterName", &PcmFilterName);
   em::function("pcmPickerExtension", &PcmPickerExtensionJs);
-  em::function("outputFolderChooserTitle", &OutputFolderChooserTitle);
   em::function("unknownError", &UnknownError);
   em::function("frequencyKeyPasses", &FrequencyKeyPassesJs);
   em::function("errorReportText", &ErrorReportTextJs);
@@ -311,11 +276,10 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::class_<WebFlow>("WebFlow")
       .constructor<>()
       .function("open", &WebFlow::open)
-      .function("folderAnswered", &WebFlow::folderAnswered)
       .function("start", &WebFlow::start)
       .function("next", &WebFlow::next)
       .function("notDownloaded", &WebFlow::notDownloaded)
       .function("requestStop", &WebFlow::requestStop)
-      .function("busy", &WebFlow::busy)
-      .function("reset", &WebFlow::reset);
+      .function("busy", &WebFlow::busy);
+
 }

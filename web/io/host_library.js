@@ -23,13 +23,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // A failure the host did not put in a code: ERROR_GEN_FAILURE, "I/O error 31".
-  $pcmHostFailed: 31,
+  // A failure the host did not put in a code: "I/O error 31", a device's failure.
+  $pcmHostFailed__deps: ['$pcmWindowsCode'],
+  $pcmHostFailed: function() {
+    return pcmWindowsCode.genFailure;
+  },
 
   // The answer of pcmHost as an int: n >= 0, or -code.
   $pcmHostInt__deps: ['$pcmHostFailed'],
   $pcmHostInt: function(answer) {
-    return typeof answer === 'number' && isFinite(answer) ? answer | 0 : -pcmHostFailed;
+    return typeof answer === 'number' && isFinite(answer) ? answer | 0 : -pcmHostFailed();
   },
 
   // int pcm_host_stat(const char* path, PcmHostStat* out): 0 with out filled ({int32 type:
@@ -37,7 +40,7 @@ mergeInto(LibraryManager.library, {
   pcm_host_stat__deps: ['$pcmHostCall', '$pcmHostFailed'],
   pcm_host_stat: function(path, out) {
     var r = pcmHostCall('stat', [UTF8ToString(path)]);
-    if (!r || typeof r !== 'object') return -pcmHostFailed;
+    if (!r || typeof r !== 'object') return -pcmHostFailed();
     if (r.error) return -(r.error | 0);
     var type = r.type === 'file' ? 1 : r.type === 'dir' ? 2 : 0;
     HEAP32[out >> 2] = type;
@@ -50,15 +53,15 @@ mergeInto(LibraryManager.library, {
   // int pcm_host_list(const char* folder, char** out, size_t* length): 0 with *out a malloc'd
   // block of entries, each a type letter ('f' file, 'd' folder, 'o' other), the name in UTF-8
   // and a NUL, *length its bytes; or -code.
-  pcm_host_list__deps: ['$pcmHostCall', '$pcmHostFailed', 'malloc'],
+  pcm_host_list__deps: ['$pcmHostCall', '$pcmHostFailed', '$pcmWindowsCode', 'malloc'],
   pcm_host_list: function(folder, out, length) {
     var r = pcmHostCall('list', [UTF8ToString(folder)]);
-    if (!r || typeof r !== 'object') return -pcmHostFailed;
-    if (!Array.isArray(r)) return -((r.error | 0) || pcmHostFailed);
+    if (!r || typeof r !== 'object') return -pcmHostFailed();
+    if (!Array.isArray(r)) return -((r.error | 0) || pcmHostFailed());
     var bytes = 0;
     for (var i = 0; i < r.length; ++i) bytes += 2 + lengthBytesUTF8(String(r[i].name));
     var block = _malloc(bytes + 1);
-    if (!block) return -8;  // ERROR_NOT_ENOUGH_MEMORY
+    if (!block) return -pcmWindowsCode.notEnoughMemory;
     var at = block;
     for (var i = 0; i < r.length; ++i) {
       var name = String(r[i].name);
@@ -140,15 +143,16 @@ mergeInto(LibraryManager.library, {
 
   // The system calls of std::filesystem, over pcmHost.stat. A name is a file or a folder, with
   // its identity as device and inode, or nothing (ENOENT); there are no links.
-  $pcmHostStatErrno__deps: ['$pcmHostCall'],
+  $pcmHostStatErrno__deps: ['$pcmHostCall', '$pcmWindowsCode'],
   $pcmHostStatErrno: function(path) {
     var r = pcmHostCall('stat', [path]);
     if (!r || typeof r !== 'object') return {{{ cDefine('EIO') }}};
     if (r.error) {
       var code = r.error | 0;
-      if (code === 2 || code === 3) return {{{ cDefine('ENOENT') }}};
-      if (code === 5) return {{{ cDefine('EACCES') }}};
-      if (code === 206) return {{{ cDefine('ENAMETOOLONG') }}};
+      var codes = pcmWindowsCode;
+      if (code === codes.fileNotFound || code === codes.pathNotFound) return {{{ cDefine('ENOENT') }}};
+      if (code === codes.accessDenied) return {{{ cDefine('EACCES') }}};
+      if (code === codes.filenameTooLong) return {{{ cDefine('ENAMETOOLONG') }}};
       return {{{ cDefine('EIO') }}};
     }
     if (r.type !== 'file' && r.type !== 'dir') return {{{ cDefine('ENOENT') }}};
