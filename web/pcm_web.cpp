@@ -177,19 +177,16 @@ std::string UnknownError() {
 std::string ZipDownloadNameJs() {
   return ZipDownloadName();
 }
-// What stops the engine from starting (web/start_texts.h). The page has the last two from its
-// build as well, for where it cannot ask; the tests compare those with these.
-std::string InsecureOriginError() {
-  return kInsecureOriginError;
-}
-std::string NotIsolatedError() {
-  return kNotIsolatedError;
-}
+// What stops the engine from starting (web/start_texts.h). The page has them from its build as
+// well, for where it cannot ask; the tests compare those with these.
 std::string OpenedFromDiskError() {
   return kOpenedFromDiskError;
 }
 std::string PageNotLoadedError() {
   return kPageNotLoadedError;
+}
+std::string NoFolderOutputNote() {
+  return kNoFolderOutputNote;
 }
 
 // The key rule for a character's code point (8 for backspace).
@@ -264,10 +261,9 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("pathShown", &ShownPath);
   em::function("itemPath", &ItemPath);
   em::function("unnamedFolderPath", &UnnamedFolderPath);
-  em::function("insecureOriginError", &InsecureOriginError);
-  em::function("notIsolatedError", &NotIsolatedError);
   em::function("openedFromDiskError", &OpenedFromDiskError);
   em::function("pageNotLoadedError", &PageNotLoadedError);
+  em::function("noFolderOutputNote", &NoFolderOutputNote);
   em::function("notDownloadedMessage", &NotDownloadedMessageJs);
   em::function("downloadKey", &DownloadKeyJs);
   em::function("zipParts", &ZipPartsJs);

@@ -8,18 +8,6 @@
 // semicolon in them: the page's build reads each up to its first.
 namespace pcm::web {
 
-// A page of an address that is not secure (http://, but for 127.0.0.1) gets no shared memory.
-inline constexpr char kInsecureOriginError[] =
-    "This page runs only over HTTPS or from 127.0.0.1: open it at an https:// address, or at "
-    "http://127.0.0.1 on the machine that serves it";
-
-// A host that sends the page without its headers, where the service worker that adds them
-// could not be installed, gives it no shared memory either.
-inline constexpr char kNotIsolatedError[] =
-    "This host sends the page without the headers of its headers.json, and the page's service "
-    "worker, which adds them, could not be installed: serve the page with those headers, as "
-    "scripts/serve-web.sh does";
-
 // A browser runs none of the page's module scripts from a file on disk.
 inline constexpr char kOpenedFromDiskError[] =
     "This page cannot run from a file on disk: open it through scripts/serve-web.sh, at "
@@ -29,5 +17,10 @@ inline constexpr char kOpenedFromDiskError[] =
 inline constexpr char kPageNotLoadedError[] =
     "Some of this page's files could not be loaded: serve every file of build-web/site, then "
     "reload the page";
+
+// Where the browser cannot write into a folder the user picks, the main window's output "..."
+// is disabled, and this line under it says why.
+inline constexpr char kNoFolderOutputNote[] =
+    "This browser cannot write into a folder: the converted files are downloaded";
 
 }  // namespace pcm::web

@@ -1,6 +1,6 @@
-// What the page says in Chromium where its engine cannot start: on an address that is not
-// secure, on a host that sends none of its headers where its service worker cannot be
-// installed, opened from disk, and with one of its files missing. Each time one sentence of the
+// What the page says in Chromium where its engine cannot start: opened from disk, and with one
+// of its files missing (a page without shared memory starts on the direct path:
+// direct_path.test.mjs). Each time one sentence of the
 // engine's in the error report's box, with its full stop, and again at the next action rather
 // than nothing.
 import assert from 'node:assert/strict';
@@ -11,10 +11,6 @@ import {after, before, test} from 'node:test';
 import {answerMessageBox, clickBox, fixtureFolder, launch, pageModule, serve,
   site} from './harness.mjs';
 
-// A name that is no secure origin, as a machine's address on a network is: Chromium takes it
-// to this machine's 127.0.0.1, where the served site is.
-const kInsecureHost = 'pcm.test';
-
 let engine;
 let context;
 let fixtures;
@@ -22,7 +18,7 @@ const servers = [];
 
 before(async () => {
   engine = await pageModule();
-  context = await launch([`--host-resolver-rules=MAP ${kInsecureHost} 127.0.0.1`]);
+  context = await launch();
   fixtures = fixtureFolder();
 });
 
@@ -49,18 +45,6 @@ function siteCopy(name, {missing, headers}) {
 }
 
 const cases = [
-  {
-    what: 'on an address that is not secure',
-    url: async () => `http://${kInsecureHost}:${new URL((await served(site)).url).port}/`,
-    says: (m) => m.insecureOriginError(),
-    typing: true,
-  },
-  {
-    what: 'on a host that sends no headers, with a file missing that the service worker keeps',
-    url: async () => (await served(siteCopy('bare', {missing: 'fonts/LICENSE', headers: {}}))).url,
-    says: (m) => m.notIsolatedError(),
-    typing: true,
-  },
   {
     what: 'from a file on disk',
     url: async () => `file://${site}/index.html`,

@@ -3,25 +3,21 @@
 // every conversion is the conversion worker's, whose answers the page's promises get. Nothing
 // here refuses or decides anything of the program's: the page refuses input while busy, and
 // names, messages and counts come from the module.
-
-// The shared buffer of the two workers: the control words, the bytes read ahead of the engine,
-// and room for one write or answer.
-const kControlBytes = 64;
-const kReadBytes = 4 << 20;
-const kDataBytes = 1 << 20;
-const kStopWord = 3;  // set by the page when Cancel is asked for
+import {kControlBytes, kDataBytes, kPageCall, kPath, kReadBytes, kSlot, kStarted, kStop}
+  from './protocol.js';
 
 // rules: the promise of the module, whose words say what stops a worker whose script the host
 // does not give (such a failure has no message of its own).
 function started(worker, name, rules) {
   return new Promise((resolve, reject) => {
     worker.addEventListener('message', function ready({data}) {
-      if (data.op !== 'ready' && data.op !== 'failed') return;
+      if (data.op !== kStarted.ready && data.op !== kStarted.failed) return;
       worker.removeEventListener('message', ready);
-      if (data.op === 'ready')
+      if (data.op === kStarted.ready) {
         resolve();
-      else
+      } else {
         reject(new Error(`${name}: ${data.error}`));
+      }
     });
     worker.addEventListener('error', (event) => {
       if (event.message) {
@@ -35,7 +31,7 @@ function started(worker, name, rules) {
 
 /**
  * The engine's module on the page's own thread, for the rules and texts the page applies
- * itself: it needs no shared memory, so it starts where the workers cannot, and says why.
+ * itself.
  * @return {!Promise<!Object>}
  */
 export async function loadRules() {
@@ -44,44 +40,80 @@ export async function loadRules() {
   return globalThis.createPcmWeb();
 }
 
-// options.privateFolderWrites false: a folder of the private file system is written as a picked
-// one is, through writables, so that the tests reach that way too (no test can pick a folder).
-// options.rules: loadRules()'s promise, where the page has it already.
-export async function startEngine({privateFolderWrites = true, rules = loadRules()} = {}) {
-  // The workers share memory, which a browser gives only a page that is cross-origin isolated,
-  // and that only on a secure origin: else the module says which of the two the page lacks.
-  if (typeof SharedArrayBuffer === 'undefined') {
-    const words = await rules;
-    throw new Error(
-        globalThis.isSecureContext ? words.notIsolatedError() : words.insecureOriginError());
+/**
+ * The path this browser offers: shared memory (a cross-origin isolated page) and the origin's
+ * private file system, where downloads are staged; else the direct path, which needs neither.
+ * Asked of the browser, never of its name.
+ * @return {!Promise<string>} one of kPath
+ */
+export async function offeredPath() {
+  if (typeof SharedArrayBuffer === 'undefined' || !globalThis.crossOriginIsolated) {
+    return kPath.direct;
   }
+  try {
+    await navigator.storage.getDirectory();
+  } catch {
+    return kPath.direct;
+  }
+  return kPath.shared;
+}
+
+function moduleWorker(script) {
+  return new Worker(new URL(script, import.meta.url), {type: 'module'});
+}
+
+// The shared path's two workers, over one shared buffer: {convert, control}.
+async function startShared(rules, privateFolderWrites) {
   const channel = new MessageChannel();
   const sab = new SharedArrayBuffer(kControlBytes + kReadBytes + kDataBytes);
-  const io = new Worker(new URL('./io_worker.js', import.meta.url), {type: 'module'});
-  const convert = new Worker(new URL('./convert_worker.js', import.meta.url), {type: 'module'});
-  const ioReady = started(io, 'io_worker.js', rules);
-  const convertReady = started(convert, 'convert_worker.js', rules);
-  io.postMessage(
-      {op: 'init', port: channel.port2, sab, controlBytes: kControlBytes, readBytes: kReadBytes},
-      [channel.port2]);
+  const io = moduleWorker('./io_worker.js');
+  const convert = moduleWorker('./convert_worker.js');
+  const ready = [started(io, 'io_worker.js', rules), started(convert, 'convert_worker.js', rules)];
+  const layout = {sab, controlBytes: kControlBytes, readBytes: kReadBytes};
+  io.postMessage({op: kStarted.init, port: channel.port2, ...layout}, [channel.port2]);
   convert.postMessage(
       {
-        op: 'init',
+        op: kStarted.init,
+        path: kPath.shared,
         port: channel.port1,
-        sab,
-        controlBytes: kControlBytes,
-        readBytes: kReadBytes,
+        ...layout,
         privateFolderWrites,
       },
       [channel.port1]);
+  await Promise.all(ready);
+  return {convert, control: new Int32Array(sab, 0, kControlBytes / 4)};
+}
 
-  const [loaded] = await Promise.all([rules, ioReady, convertReady]);
+async function startDirect(rules) {
+  const convert = moduleWorker('./convert_worker.js');
+  const ready = started(convert, 'convert_worker.js', rules);
+  convert.postMessage({op: kStarted.init, path: kPath.direct});
+  await ready;
+  return {convert, control: null};
+}
 
-  const control = new Int32Array(sab, 0, kControlBytes / 4);
+/**
+ * Starts the engine's workers on the path the browser offers (or the one given).
+ * options.privateFolderWrites false: a folder of the private file system is written as a picked
+ * one is, through writables, so that the tests reach that way too (no test can pick a folder).
+ * options.rules: loadRules()'s promise, where the page has it already.
+ * options.path: one of kPath, for the tests and benchmarks that compare the two.
+ */
+export async function startEngine(
+    {privateFolderWrites = true, rules = loadRules(), path = undefined} = {}) {
+  const chosen = path ?? await offeredPath();
+  const [loaded, {convert, control}] = await Promise.all([
+    rules,
+    chosen === kPath.shared ? startShared(rules, privateFolderWrites) : startDirect(rules),
+  ]);
+
   const pending = new Map();
   let callCount = 0;
   const engine = {
     rules: loaded,
+    path: chosen,
+    // Where the outputs can go: only the shared path writes into a picked folder.
+    writesFolders: chosen === kPath.shared,
     onDownload: null,
   };
 
@@ -117,22 +149,23 @@ export async function startEngine({privateFolderWrites = true, rules = loadRules
   }
 
   Object.assign(engine, {
-    chooseInput: ({file, handle}) => call('chooseInput', {file, handle}),
-    chooseFolder: (handle) => call('chooseFolder', {handle: handle ?? null}),
-    convert: ({input, raw, frequency}) => call('convert', {input, raw, frequency}),
-    open: (items) => call('open', {items}),
-    start: ({raw, frequency}) => call('start', {raw, frequency}),
-    next: () => call('next'),
-    // Seen at once, between two of the engine's file operations, even while the worker is busy
-    // converting: the flow then stops before its next input, as a desktop window that looks
-    // for Cancel while a file converts.
+    chooseInput: ({file, handle}) => call(kPageCall.chooseInput, {file, handle}),
+    chooseFolder: (handle) => call(kPageCall.chooseFolder, {handle: handle ?? null}),
+    convert: ({input, raw, frequency}) => call(kPageCall.convert, {input, raw, frequency}),
+    open: (items) => call(kPageCall.open, {items}),
+    start: ({raw, frequency}) => call(kPageCall.start, {raw, frequency}),
+    next: () => call(kPageCall.next),
+    // On the shared path seen at once, between two of the engine's file operations, even
+    // while the worker is busy converting: the flow then stops before its next input, as a
+    // desktop window that looks for Cancel while a file converts. On the direct path, between
+    // two inputs, when the worker takes its next call.
     requestStop: () => {
-      Atomics.store(control, kStopWord, 1);
-      return call('requestStop');
+      if (control) Atomics.store(control, kSlot.stop, kStop.asked);
+      return call(kPageCall.requestStop);
     },
-    // The browser's floor for the benchmark: the milliseconds the io side takes to read file
-    // through File.stream() once, dropping the bytes.
-    measureReadFloor: (file) => call('measureReadFloor', {file}),
+    // The browser's floor for the benchmark: the milliseconds the path takes to read file once
+    // as it reads its inputs, dropping the bytes.
+    measureReadFloor: (file) => call(kPageCall.measureReadFloor, {file}),
   });
   return engine;
 }

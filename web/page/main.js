@@ -4,8 +4,8 @@
 import {loadRules, startEngine} from './engine.js';
 import {startOffline} from './offline.js';
 import {droppedItems, folderInputItem, openedItems} from './opened_items.js';
-import {bindLayout, closeModal, frontWindow, isPageBusy, openModal} from './windows.js';
-import {resetWindow, setPageBusy, showMessageBox, startWindows} from './windows.js';
+import {bindLayout, closeModal, frontWindow, isPageBusy, openAnew, openModal} from './windows.js';
+import {setPageBusy, showMessageBox, startWindows} from './windows.js';
 
 const frm_Main = document.getElementById('frm_Main');
 const frm_About = document.getElementById('frm_About');
@@ -145,7 +145,7 @@ async function pickInputChange() {
 }
 
 async function btnOutputClick() {
-  if (refused() || withoutEngine() || !window.showDirectoryPicker) return;
+  if (refused() || withoutEngine() || btnOutput.disabled) return;
   let handle;
   try {
     handle = await window.showDirectoryPicker({id: 'pcmOutput', mode: 'readwrite'});
@@ -183,14 +183,12 @@ async function pbConvertClick() {
 
 function pb_HelpClick() {
   if (refused()) return;
-  resetWindow(frm_About);
-  openModal(frm_About, frm_Main);
+  openAnew(frm_About, frm_Main);
 }
 
 function pb_ListClick() {
   if (refused()) return;
-  resetWindow(frm_List);
-  openModal(frm_List, frm_Main);
+  openAnew(frm_List, frm_Main);
 }
 
 function pb_ExitClick() {
@@ -423,8 +421,6 @@ function wire() {
   document.addEventListener('dragleave', (event) => {
     if (!frm_Main.contains(event.relatedTarget)) frm_Main.classList.remove('drop-target');
   });
-  // Where the browser cannot write into a folder, the outputs download.
-  if (!window.showDirectoryPicker) btnOutput.disabled = true;
 }
 
 async function start() {
@@ -432,7 +428,7 @@ async function start() {
   startWindows();
   dfInput.focus();  // the first tab stop, as the window shows; it has it once the engine is up
   setPageBusy(true);
-  await startOffline();
+  startOffline();
   const loading = loadRules();
   let failure = null;
   try {
@@ -454,6 +450,14 @@ async function start() {
   }
   engine.onDownload = offerDownload;
   pickInput.accept = rules.pcmPickerExtension();
+  // For whoever looks at the page: the tests, the benchmarks, a bug report.
+  document.documentElement.dataset.conversionPath = engine.path;
+  if (!engine.writesFolders || !window.showDirectoryPicker) {
+    btnOutput.disabled = true;
+    const note = document.getElementById('pathNote');
+    note.textContent = rules.errorReportText(rules.noFolderOutputNote());
+    note.hidden = false;
+  }
   setPageBusy(false);
 }
 

@@ -111,14 +111,16 @@ export function frontWindow() {
  * Its first tab stop takes the focus; the focus goes back where it was when it closes.
  * @param {!Element} form
  * @param {!Element} owner
+ * @param {function()=} shown called once it is shown, before its focus is given
  */
-export function openModal(form, owner) {
+export function openModal(form, owner, shown = () => {}) {
   form.returnFocus = document.activeElement;
   form.hidden = false;
   form.classList.add('over');
   modals.push(form);
   refreshInput();
   centreOver(form, owner);
+  shown();
   const first = [...form.querySelectorAll('.client button, .client input, .client textarea')].find(
       (element) => element.tabIndex >= 0 && !element.disabled && !element.hidden);
   (first ?? form.querySelector('.client .button'))?.focus();
@@ -311,19 +313,23 @@ function resizeByFrame(form, grip, event) {
 }
 
 /**
- * Gives a window its layout's size again, as a window made anew has it, and its texts their
- * beginning.
+ * Opens a window as one made anew: its layout's size, and its texts from their beginning, as
+ * openModal opens it. The texts are scrolled once shown: an engine may forget (or not take) a
+ * scroll position given while the window is hidden.
  * @param {!Element} form
+ * @param {!Element} owner
  */
-export function resetWindow(form) {
+export function openAnew(form, owner) {
   const client = form.querySelector('.client');
   client.style.width = '';
   client.style.height = '';
-  for (const text of form.querySelectorAll('textarea')) {
-    text.scrollTop = 0;
-    text.scrollLeft = 0;
-    text.setSelectionRange(0, 0);
-  }
+  openModal(form, owner, () => {
+    for (const text of form.querySelectorAll('textarea')) {
+      text.setSelectionRange(0, 0);
+      text.scrollTop = 0;
+      text.scrollLeft = 0;
+    }
+  });
 }
 
 /**
