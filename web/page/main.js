@@ -2,6 +2,7 @@
 // (engine.js): the page does the DOM, the browser's pickers, drops and downloads; the rules, the
 // names and every text beyond the layouts' and the resources' come from the engine.
 import {loadRules, startEngine} from './engine.js';
+import {kStep} from './protocol.js';
 import {startOffline} from './offline.js';
 import {droppedItems, folderInputItem, openedItems} from './opened_items.js';
 import {bindLayout, closeModal, frontWindow, isPageBusy, openAnew, openModal} from './windows.js';
@@ -62,7 +63,7 @@ function errorReportBox(message) {
   return {icon: 'stop', text};
 }
 
-function ShowErrorReport(message) {
+function showErrorReport(message) {
   return showMessageBox(errorReportBox(message), frm_Main);
 }
 
@@ -84,14 +85,14 @@ async function whileBusy(work) {
   for (const box of boxes) await showMessageBox(box, frm_Main);
 }
 
-function SetInput(path, shown) {
+function setInput(path, shown) {
   inputPath = path;
   dfInput.value = shown;
   pb_Convert.disabled = false;
   dfOutput.disabled = false;
 }
 
-function SetFrequencyRowVisible(visible) {
+function setFrequencyRowVisible(visible) {
   for (const name of ['lbl_frequency', 'df_frequency', 'lbl_khz']) {
     control(frm_Main, name).hidden = !visible;
   }
@@ -103,7 +104,7 @@ const isAbort = (error) => error?.name === 'AbortError';
 async function chooseInput(file, handle) {
   await whileBusy(async () => {
     const chosen = await engine.chooseInput({file, handle});
-    SetInput(chosen.path, chosen.shown);
+    setInput(chosen.path, chosen.shown);
   });
 }
 
@@ -124,7 +125,7 @@ async function btnInputClick() {
       }],
     });
   } catch (error) {
-    if (!isAbort(error)) await ShowErrorReport(error.message);
+    if (!isAbort(error)) await showErrorReport(error.message);
     return;
   }
   if (refused()) return;
@@ -132,7 +133,7 @@ async function btnInputClick() {
   try {
     file = await handle.getFile();
   } catch (error) {
-    await ShowErrorReport(error.message);
+    await showErrorReport(error.message);
     return;
   }
   await chooseInput(file, handle);
@@ -150,7 +151,7 @@ async function btnOutputClick() {
   try {
     handle = await window.showDirectoryPicker({id: 'pcmOutput', mode: 'readwrite'});
   } catch (error) {
-    if (!isAbort(error)) await ShowErrorReport(error.message);
+    if (!isAbort(error)) await showErrorReport(error.message);
     return;
   }
   if (refused()) return;
@@ -161,11 +162,11 @@ async function btnOutputClick() {
 }
 
 function rb_RAWClick(checked) {
-  if (checked) SetFrequencyRowVisible(false);
+  if (checked) setFrequencyRowVisible(false);
 }
 
 function rb_WAVClick(checked) {
-  if (checked) SetFrequencyRowVisible(true);
+  if (checked) setFrequencyRowVisible(true);
 }
 
 function df_frequencyKeyPress(codePoint) {
@@ -221,7 +222,7 @@ function pbCancelClick() {
 
 // The progress window, busy until the files are known; the main window takes no input until
 // it goes.
-function BeginBatchProgress() {
+function beginBatchProgress() {
   lblCount.textContent = '';
   lblInput.textContent = '';
   barProgress.removeAttribute('value');  // busy until the files are known
@@ -230,11 +231,11 @@ function BeginBatchProgress() {
   openModal(dlg_progress, frm_Main);
 }
 
-function EndBatchProgress() {
+function endBatchProgress() {
   closeModal(dlg_progress);
 }
 
-function ShowBatchProgress(progress) {
+function showBatchProgress(progress) {
   lblCount.textContent = progress.countText;
   elideMiddle(lblInput, progress.input);
   if (progress.total > 0) {
@@ -275,7 +276,7 @@ function elided(characters, keep) {
  * Answers the flow's steps, from step on, until it is at rest: the input to set, the progress
  * window and its steps. Answers the boxes to show then: the summary, the error reports.
  */
-async function DriveFlow(step) {
+async function driveFlow(step) {
   let progressShown = false;
   const boxes = [];
   try {
@@ -283,22 +284,22 @@ async function DriveFlow(step) {
       if (step.error) return [...boxes, errorReportBox(step.error)];
       if (step.downloadError) boxes.push(errorReportBox(step.downloadError));
       switch (step.kind) {
-        case 'setInput':
-          SetInput(step.input, step.shown);
+        case kStep.setInput:
+          setInput(step.input, step.shown);
           return boxes;
-        case 'beginBatch':
-          BeginBatchProgress();
+        case kStep.beginBatch:
+          beginBatchProgress();
           progressShown = true;
           step = await engine.start({raw: rb_RAW.checked, frequency: df_frequency.value});
           break;
-        case 'showProgress':
-          ShowBatchProgress(step.progress);
+        case kStep.showProgress:
+          showBatchProgress(step.progress);
           step = await engine.next();
           break;
-        case 'continue':
+        case kStep.continue:
           step = await engine.next();
           break;
-        case 'showSummary': {
+        case kStep.showSummary: {
           const summary = {
             icon: step.summary.failed ? 'stop' : 'info',
             text: step.summary.text,
@@ -313,13 +314,13 @@ async function DriveFlow(step) {
       }
     }
   } finally {
-    if (progressShown) EndBatchProgress();
+    if (progressShown) endBatchProgress();
   }
 }
 
 async function openItems(items) {
   if (items.length === 0) return;
-  await whileBusy(async () => DriveFlow(await engine.open(items)));
+  await whileBusy(async () => driveFlow(await engine.open(items)));
 }
 
 async function pickFolderChange() {
@@ -360,7 +361,7 @@ async function drop(event) {
   try {
     items = await openedItems(dropped);
   } catch (error) {
-    await ShowErrorReport(error.message);
+    await showErrorReport(error.message);
     return;
   }
   if (!refused()) await openItems(items);
