@@ -36,9 +36,10 @@ step "native build and tests"
 build_release
 ctest --test-dir build-release --output-on-failure -j2
 
-step "the browser edition in Chromium"
+step "the browser edition"
 # After the native build: every output of the page is compared with its pcm2wav's.
 bash scripts/build-web.sh
+bash scripts/check-web-types.sh
 node --test tests/web/
 
 step "the Debian package"

@@ -277,5 +277,4 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
       .function("notDownloaded", &WebFlow::notDownloaded)
       .function("requestStop", &WebFlow::requestStop)
       .function("busy", &WebFlow::busy);
-
 }

@@ -49,7 +49,9 @@ std::string ModuleText() {
       "// Written by the build from the C++ (web/protocol_constants.cpp): do not edit.\n\n"
       "// The Windows file-system codes of the engine's one table of messages.\n"
       "export const kWindowsCode = Object.freeze(" +
-      CodesObject("") + ");\n\n// The flow's steps, as the engine names them.\nexport const kStep = Object.freeze({\n";
+      CodesObject("") +
+      ");\n\n// The flow's steps, as the engine names them.\nexport const kStep = "
+      "Object.freeze({\n";
   for (const auto kind : pcm::web::kFlowStepKinds) {
     const char* name = pcm::web::FlowStepName(kind);
     text += std::string("  ") + name + ": '" + name + "',\n";
@@ -58,12 +60,11 @@ std::string ModuleText() {
 }
 
 std::string LibraryText() {
-  return
-      "// Written by the build from the C++ (web/protocol_constants.cpp): do not edit.\n"
-      "mergeInto(LibraryManager.library, {\n"
-      "  // The Windows file-system codes of the engine's one table of messages.\n"
-      "  $pcmWindowsCode: " +
-      CodesObject("  ") + ",\n});\n";
+  return "// Written by the build from the C++ (web/protocol_constants.cpp): do not edit.\n"
+         "mergeInto(LibraryManager.library, {\n"
+         "  // The Windows file-system codes of the engine's one table of messages.\n"
+         "  $pcmWindowsCode: " +
+         CodesObject("  ") + ",\n});\n";
 }
 
 // Written whole or not at all: the build sees a failure, never half a file.

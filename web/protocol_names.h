@@ -10,7 +10,7 @@
 namespace pcm::web {
 
 inline constexpr std::array kFlowStepKinds = {
-    ui::FlowStep::kNothing,     ui::FlowStep::kSetInput, ui::FlowStep::kAskBatchOutputFolder,
+    ui::FlowStep::kNothing,     ui::FlowStep::kSetInput,     ui::FlowStep::kAskBatchOutputFolder,
     ui::FlowStep::kBeginBatch,  ui::FlowStep::kShowProgress, ui::FlowStep::kContinue,
     ui::FlowStep::kShowSummary,
 };

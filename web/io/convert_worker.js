@@ -10,8 +10,10 @@ import {FileTree, sameEntryIdentities} from './file_tree.js';
 import {kAwaited, kPageCall, kPath, kStarted, kStep} from './protocol.js';
 import {SharedChannel, SharedFiles} from './shared_files.js';
 
-let engine;  // the module
-let flow;    // its WebFlow
+/** @type {import('./pcm_web.js').PcmWeb} the module */
+let engine;
+/** @type {import('./pcm_web.js').WebFlow} its flow */
+let flow;
 let host;    // its EngineHost
 let path;    // what differs between the two paths (sharedPath, directPath)
 const tree = new FileTree();

@@ -47,7 +47,7 @@ export class DownloadList {
  * Blob of the bytes): null for none, the only one as itself, several as one zip in the order
  * they were converted, made of the engine's headers around the files, which the zip's Blob only
  * refers to: no second copy of the bytes is made.
- * @param {!Object} engine the module, which writes the zip's headers and names it
+ * @param {!import('./pcm_web.js').PcmWeb} engine the module, which writes the zip's headers and names it
  * @param {!Array<!Object>} files
  * @return {?{name: string, blob: !Blob}}
  */

@@ -32,7 +32,7 @@ function started(worker, name, rules) {
 /**
  * The engine's module on the page's own thread, for the rules and texts the page applies
  * itself.
- * @return {!Promise<!Object>}
+ * @return {!Promise<!import('./pcm_web.js').PcmWeb>}
  */
 export async function loadRules() {
   // The module's script leaves createPcmWeb on the global object, however it is loaded.

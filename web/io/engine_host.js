@@ -10,8 +10,8 @@ const kHostFault = kWindowsCode.genFailure;
 
 export class EngineHost {
   /**
-   * @param {!Object} engine the module (its DownloadKey)
-   * @param {!FileTree} tree
+   * @param {!import('./pcm_web.js').PcmWeb} engine the module (its DownloadKey)
+   * @param {!import('./file_tree.js').FileTree} tree
    * @param {!Object} files the path's inputs and outputs (shared_files.js, direct_files.js)
    */
   constructor(engine, tree, files) {

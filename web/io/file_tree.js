@@ -66,7 +66,7 @@ export class FileTree {
    * the inputs given with handles ({handle, identity} each), so that handles of one entry are
    * one input.
    * @param {!Array<!Object>} items
-   * @param {!Object} engine the module, which makes the paths
+   * @param {!import('./pcm_web.js').PcmWeb} engine the module, which makes the paths
    * @param {function(!Array<!Object>): !Promise<!Array<!Object>>} identify
    * @return {!Promise<!Array<string>>}
    */

@@ -168,7 +168,7 @@ export class OutputFolder {
     if (entry.kind === 'directory') {
       return {type: 'dir', size: 0, volume: kVolume.outputFolder, index: 0};
     }
-    const size = (await entry.handle.getFile()).size;
+    const size = (await /** @type {!FileSystemFileHandle} */ (entry.handle).getFile()).size;
     return {type: 'file', size, ...await this.identityOfOutput(entry.handle, entry.name)};
   }
 
@@ -176,7 +176,8 @@ export class OutputFolder {
     const entry = await this.entryAt(path);
     if (entry.kind !== 'directory') return {error: kWindowsCode.pathNotFound};
     const names = [];
-    for await (const [name, handle] of entry.handle.entries()) {
+    const dir = /** @type {!FileSystemDirectoryHandle} */ (entry.handle);
+    for await (const [name, handle] of dir.entries()) {
       names.push({name, type: handle.kind === 'file' ? 'file' : 'dir'});
     }
     return names;
@@ -201,7 +202,7 @@ export class OutputFolder {
   async createOutput(path) {
     const entry = await this.entryAt(path);
     if (entry.kind === 'directory') return -kWindowsCode.accessDenied;
-    let handle = entry.handle;
+    let handle = /** @type {?FileSystemFileHandle} */ (entry.handle);
     const created = !handle;
     // getFileHandle(create) makes an empty file at once: only where nothing had the name.
     if (created) handle = await entry.parent.getFileHandle(entry.name, {create: true});

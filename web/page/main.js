@@ -24,16 +24,16 @@ const lblCount = control(dlg_progress, 'lblCount');
 const lblInput = control(dlg_progress, 'lblInput');
 const barProgress = control(dlg_progress, 'barProgress');
 const pbCancel = control(dlg_progress, 'pbCancel');
-const pickInput = document.getElementById('pickInput');
-const pickFolder = document.getElementById('pickFolder');
+const pickInput = /** @type {!HTMLInputElement} */ (document.getElementById('pickInput'));
+const pickFolder = /** @type {!HTMLInputElement} */ (document.getElementById('pickFolder'));
 
 // The downloads' object URLs outlive the click that starts them: the browser reads the file
 // after it; a minute is ample for the start of any download.
 const kRevokeDownloadMs = 60000;
 
-/** @type {?Object} the engine, once its module and workers are up */
+/** @type {?Awaited<ReturnType<typeof startEngine>>} the engine, once its module and workers are up */
 let engine = null;
-/** @type {?Object} its module on the page's thread, up even where its workers cannot start */
+/** @type {?import('./pcm_web.js').PcmWeb} its module on the page's thread, up even where its workers cannot start */
 let rules = null;
 /** @type {?Object} the report of what stopped the engine from starting */
 let startFailure = null;
@@ -70,13 +70,13 @@ function showErrorReport(message) {
 /**
  * Runs work with the page busy throughout, then shows the boxes it answers (a summary, an
  * error report), or the error report of its failure, once the page takes input again.
- * @param {function(): !Promise<(!Array<!Object>|undefined)>} work
+ * @param {function(): !Promise<(!Array<!Object>|void)>} work
  */
 async function whileBusy(work) {
   setPageBusy(true);
   let boxes;
   try {
-    boxes = (await work()) ?? [];
+    boxes = (await work()) || [];
   } catch (error) {
     boxes = [errorReportBox(error?.message ?? String(error))];
   } finally {
@@ -420,7 +420,8 @@ function wire() {
   document.addEventListener('dragover', dragOver);
   document.addEventListener('drop', drop);
   document.addEventListener('dragleave', (event) => {
-    if (!frm_Main.contains(event.relatedTarget)) frm_Main.classList.remove('drop-target');
+    const to = /** @type {?Node} */ (event.relatedTarget);
+    if (!frm_Main.contains(to)) frm_Main.classList.remove('drop-target');
   });
 }
 

@@ -3,31 +3,34 @@
 // site into kSite (web/page/stamp_worker.cmake): every file, a hash of them all, the headers.
 const kSite = /* site */ {version: 'unbuilt', files: [], headers: {}} /* end of site */;
 
+// The worker's own global, as the type checker knows it.
+const worker = /** @type {!ServiceWorkerGlobalScope} */ (/** @type {unknown} */ (self));
+
 const kCachePrefix = 'pcm-site-';
 const kCacheName = kCachePrefix + kSite.version;
 
-self.addEventListener('install', (event) => {
+worker.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCacheName);
     // Past the browser's HTTP cache: the files must be this build's, all of them.
     await cache.addAll(kSite.files.map((file) => new Request(file, {cache: 'reload'})));
-    await self.skipWaiting();
+    await worker.skipWaiting();
   })());
 });
 
-self.addEventListener('activate', (event) => {
+worker.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
       if (name.startsWith(kCachePrefix) && name !== kCacheName) await caches.delete(name);
     }
-    await self.clients.claim();
+    await worker.clients.claim();
   })());
 });
 
-self.addEventListener('fetch', (event) => {
+worker.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
-  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  if (request.method !== 'GET' || url.origin !== worker.location.origin) return;
   event.respondWith(respond(request, url));
 });
 
@@ -39,7 +42,7 @@ self.addEventListener('fetch', (event) => {
  */
 async function respond(request, url) {
   const cache = await caches.open(kCacheName);
-  const scope = new URL(self.registration.scope);
+  const scope = new URL(worker.registration.scope);
   const key = url.pathname === scope.pathname ? 'index.html' : request;
   const cached = await cache.match(key, {ignoreSearch: true});
   return withHeaders(cached || await fetch(request));

@@ -5,13 +5,13 @@
 // (web/page/write_page.cmake). Nothing on the page works then: closed, the box comes back at the
 // next click or key.
 (() => {
-  const script = document.currentScript;
+  const script = /** @type {!HTMLScriptElement} */ (document.currentScript);
   // main.js comes first, as deferred scripts run in their order, and marks the page when it runs.
   if ('started' in document.documentElement.dataset) return;
   const text =
       location.protocol === 'file:' ? script.dataset.openedFromDisk : script.dataset.notLoaded;
   const template = /** @type {!HTMLTemplateElement} */ (document.getElementById('msgboxTemplate'));
-  const box = template.content.firstElementChild.cloneNode(true);
+  const box = /** @type {!HTMLElement} */ (template.content.firstElementChild.cloneNode(true));
   box.classList.add('over', 'start-failure');
   box.querySelector('.msgbox-icon').classList.add('stop');
   box.querySelector('.msgbox-text').textContent = text;
@@ -20,8 +20,8 @@
   box.querySelector('.msgbox-text').id = 'startFailure-text';
   box.setAttribute('aria-labelledby', 'startFailure-caption');
   box.setAttribute('aria-describedby', 'startFailure-text');
-  const ok = box.querySelector('.msgbox-ok');
-  for (const element of document.body.children) {
+  const ok = /** @type {!HTMLButtonElement} */ (box.querySelector('.msgbox-ok'));
+  for (const element of /** @type {!HTMLCollectionOf<!HTMLElement>} */ (document.body.children)) {
     if (element.tagName !== 'TEMPLATE' && element.tagName !== 'SCRIPT') element.inert = true;
   }
   for (const form of document.querySelectorAll('.window')) form.classList.add('inactive');
@@ -34,7 +34,7 @@
   ok.addEventListener('click', close);
   box.querySelector('.caption-close').addEventListener('click', close);
   box.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') close();
+    if (/** @type {!KeyboardEvent} */ (event).key === 'Escape') close();
   });
   // What closed the box is not what brings it back.
   for (const type of ['click', 'keydown']) {

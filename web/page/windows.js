@@ -2,16 +2,20 @@
 // centred over the window they belong to (which takes no input meanwhile), the default button,
 // a frame that resizes, captions that move, and the message box.
 
-const modals = [];  // the open modal windows, the one in front last
+/** @type {!Array<!HTMLElement>} the open modal windows, the one in front last */
+const modals = [];
+/** @type {!WeakMap<!HTMLElement, ?Element>} where each open window's focus goes back to */
+const returnFocus = new WeakMap();
 let boxesMade = 0;  // for the ids that tie each message box to its caption and text
 let pageBusy = false;
+/** @type {?Element} */
 let focusBeforeBusy = null;
 
 /**
  * Binds the handlers a window's layout connects (written into the page from the .ui's
  * connections): each named handler must be in handlers.
- * @param {!Element} form
- * @param {!Object<string, !Function>} handlers
+ * @param {!HTMLElement} form
+ * @param {!Object<string, function(...*): *>} handlers
  */
 export function bindLayout(form, handlers) {
   const handler = (element, attribute) => {
@@ -27,13 +31,15 @@ export function bindLayout(form, handlers) {
     const clicked = handler(element, 'data-clicked');
     element.addEventListener('click', () => clicked());
   }
-  for (const element of form.querySelectorAll('[data-toggled]')) {
+  for (const element of /** @type {!NodeListOf<!HTMLInputElement>} */ (
+           form.querySelectorAll('[data-toggled]'))) {
     const toggled = handler(element, 'data-toggled');
     // A radio button hears when it becomes the checked one; the others of its set are told too.
     const set = form.querySelectorAll(`input[type=radio][name="${element.name}"]`);
     for (const member of set) member.addEventListener('change', () => toggled(element.checked));
   }
-  for (const element of form.querySelectorAll('[data-key-press]')) {
+  for (const element of /** @type {!NodeListOf<!HTMLInputElement>} */ (
+           form.querySelectorAll('[data-key-press]'))) {
     filterTyping(element, handler(element, 'data-key-press'));
   }
   for (const button of form.querySelectorAll('[data-modal-result]')) {
@@ -41,7 +47,7 @@ export function bindLayout(form, handlers) {
       if (modals.includes(form)) closeModal(form);
     });
   }
-  form.addEventListener('keydown', (event) => pressDefault(form, event));
+  form.addEventListener('keydown', (event) => pressDefault(form, /** @type {!KeyboardEvent} */ (event)));
   const frame = form.querySelector('.caption');
   frame.addEventListener('pointerdown', (event) => moveByCaption(form, event));
   for (const grip of form.querySelectorAll('.grip')) {
@@ -88,7 +94,7 @@ function filterTyping(field, passes) {
 /**
  * Enter presses the focused button (the browser does that); elsewhere in the window it
  * presses the default button, where there is one and it is enabled.
- * @param {!Element} form
+ * @param {!HTMLElement} form
  * @param {!KeyboardEvent} event
  */
 function pressDefault(form, event) {
@@ -97,11 +103,11 @@ function pressDefault(form, event) {
   const target = /** @type {!Element} */ (event.target);
   if (target.closest('button, a, textarea, summary')) return;
   event.preventDefault();
-  const button = form.querySelector('.client .button.default');
+  const button = /** @type {?HTMLButtonElement} */ (form.querySelector('.client .button.default'));
   if (button && !button.disabled) button.click();
 }
 
-/** @return {?Element} the window in front: the last modal one, else none. */
+/** @return {?HTMLElement} the window in front: the last modal one, else none. */
 export function frontWindow() {
   return modals.length ? modals[modals.length - 1] : null;
 }
@@ -109,24 +115,26 @@ export function frontWindow() {
 /**
  * Opens window over owner, centred on it; the rest of the page takes no input until it closes.
  * Its first tab stop takes the focus; the focus goes back where it was when it closes.
- * @param {!Element} form
- * @param {!Element} owner
+ * @param {!HTMLElement} form
+ * @param {!HTMLElement} owner
  * @param {function()=} shown called once it is shown, before its focus is given
  */
 export function openModal(form, owner, shown = () => {}) {
-  form.returnFocus = document.activeElement;
+  returnFocus.set(form, document.activeElement);
   form.hidden = false;
   form.classList.add('over');
   modals.push(form);
   refreshInput();
   centreOver(form, owner);
   shown();
-  const first = [...form.querySelectorAll('.client button, .client input, .client textarea')].find(
+  const controls = /** @type {!NodeListOf<!HTMLInputElement>} */ (
+      form.querySelectorAll('.client button, .client input, .client textarea'));
+  const first = [...controls].find(
       (element) => element.tabIndex >= 0 && !element.disabled && !element.hidden);
-  (first ?? form.querySelector('.client .button'))?.focus();
+  (first ?? /** @type {?HTMLElement} */ (form.querySelector('.client .button')))?.focus();
 }
 
-/** @param {!Element} form */
+/** @param {!HTMLElement} form */
 export function closeModal(form) {
   const at = modals.indexOf(form);
   if (at === -1) return;
@@ -134,8 +142,8 @@ export function closeModal(form) {
   form.hidden = true;
   form.classList.remove('over');
   refreshInput();
-  const back = form.returnFocus;
-  form.returnFocus = null;
+  const back = /** @type {?HTMLElement} */ (returnFocus.get(form) ?? null);
+  returnFocus.delete(form);
   if (back && back.isConnected && !back.closest('[inert]')) back.focus();
 }
 
@@ -152,7 +160,7 @@ export function setPageBusy(busy) {
   if (busy) focusBeforeBusy = document.activeElement;
   refreshInput();
   if (!busy) {
-    const back = focusBeforeBusy;
+    const back = /** @type {?HTMLElement} */ (focusBeforeBusy);
     focusBeforeBusy = null;
     if (back && back.isConnected && !back.closest('[inert]') && !frontWindow()) back.focus();
   }
@@ -182,7 +190,7 @@ export function startWindows() {
     const letter = /^(?:Key|Digit)(.)$/.exec(event.code)?.[1]?.toLowerCase();
     const form = activeWindow();
     if (!letter || !form) return;
-    const target = form.querySelector(`[accesskey="${letter}"]`);
+    const target = /** @type {?HTMLInputElement} */ (form.querySelector(`[accesskey="${letter}"]`));
     if (!target || target.disabled || target.closest('[hidden]')) return;
     event.preventDefault();
     if (target.matches('button, input[type=radio]')) {
@@ -202,16 +210,17 @@ export function isPageBusy() {
 // Only the window in front takes input; with none, the page, unless it is busy.
 function refreshInput() {
   const front = frontWindow();
-  for (const element of document.body.children) {
+  for (const element of /** @type {!HTMLCollectionOf<!HTMLElement>} */ (document.body.children)) {
     if (element.tagName === 'TEMPLATE' || element.tagName === 'SCRIPT') continue;
     element.inert = front ? element !== front : pageBusy;
   }
   const active = activeWindow();
-  for (const form of document.querySelectorAll('.window')) {
+  for (const form of /** @type {!NodeListOf<!HTMLElement>} */ (document.querySelectorAll('.window'))) {
     form.classList.toggle('inactive', front !== null && form !== front);
     // The browser sends an access key to the first element that has it, wherever it is: only
     // the window that takes input has its keys.
-    for (const element of form.querySelectorAll('[accesskey], [data-accesskey]')) {
+    for (const element of /** @type {!NodeListOf<!HTMLElement>} */ (
+             form.querySelectorAll('[accesskey], [data-accesskey]'))) {
       if (element.hasAttribute('accesskey')) {
         element.dataset.accesskey = element.getAttribute('accesskey');
       }
@@ -225,8 +234,8 @@ function refreshInput() {
 }
 
 /**
- * @param {!Element} form
- * @param {!Element} owner
+ * @param {!HTMLElement} form
+ * @param {!HTMLElement} owner
  */
 function centreOver(form, owner) {
   const box = owner.getBoundingClientRect();
@@ -247,7 +256,7 @@ function place(form, left, top) {
  * Follows the pointer from event until it is released.
  * @param {!PointerEvent} event
  * @param {!Element} capture
- * @param {function(number, number)} moved called with the distance from the start
+ * @param {function(number, number): void} moved called with the distance from the start
  */
 function drag(event, capture, moved) {
   if (event.button !== 0) return;
@@ -283,7 +292,7 @@ const kMinimumClient = {
  * controls keep their places, but for those the layout anchors across its width.
  */
 function resizeByFrame(form, grip, event) {
-  const client = form.querySelector('.client');
+  const client = /** @type {!HTMLElement} */ (form.querySelector('.client'));
   const edge = grip.dataset.edge;
   const start = form.getBoundingClientRect();
   const width = client.offsetWidth;
@@ -316,11 +325,11 @@ function resizeByFrame(form, grip, event) {
  * Opens a window as one made anew: its layout's size, and its texts from their beginning, as
  * openModal opens it. The texts are scrolled once shown: an engine may forget (or not take) a
  * scroll position given while the window is hidden.
- * @param {!Element} form
- * @param {!Element} owner
+ * @param {!HTMLElement} form
+ * @param {!HTMLElement} owner
  */
 export function openAnew(form, owner) {
-  const client = form.querySelector('.client');
+  const client = /** @type {!HTMLElement} */ (form.querySelector('.client'));
   client.style.width = '';
   client.style.height = '';
   openModal(form, owner, () => {
@@ -336,13 +345,13 @@ export function openAnew(form, owner) {
  * Shows a message box over the window in front (else owner) and resolves once it is closed:
  * the icon ('stop' or 'info'), the text, one OK, and details behind the browser's own
  * disclosure where there are some. Enter and Escape close it, as OK does.
- * @param {{icon: string, text: string, details: (string|undefined)}} message
- * @param {!Element} owner
+ * @param {{icon: string, text: string, details?: string}} message
+ * @param {!HTMLElement} owner
  * @return {!Promise<void>}
  */
 export function showMessageBox({icon, text, details}, owner) {
   const template = /** @type {!HTMLTemplateElement} */ (document.getElementById('msgboxTemplate'));
-  const box = template.content.firstElementChild.cloneNode(true);
+  const box = /** @type {!HTMLElement} */ (template.content.firstElementChild.cloneNode(true));
   box.querySelector('.msgbox-icon').classList.add(icon);
   box.querySelector('.msgbox-text').textContent = text;
   // Named by its caption and described by its text, as a screen reader announces an alert.
@@ -352,7 +361,7 @@ export function showMessageBox({icon, text, details}, owner) {
   box.setAttribute('aria-labelledby', `${id}-caption`);
   box.setAttribute('aria-describedby', `${id}-text`);
   if (details) {
-    const disclosure = box.querySelector('.msgbox-details');
+    const disclosure = /** @type {!HTMLDetailsElement} */ (box.querySelector('.msgbox-details'));
     disclosure.hidden = false;
     disclosure.querySelector('textarea').value = details;
     // Opened, the box grows: it stays within the page.
@@ -364,7 +373,7 @@ export function showMessageBox({icon, text, details}, owner) {
   const over = frontWindow() ?? owner;
   document.body.append(box);
   return new Promise((resolve) => {
-    const ok = box.querySelector('.msgbox-ok');
+    const ok = /** @type {!HTMLButtonElement} */ (box.querySelector('.msgbox-ok'));
     const close = () => {
       closeModal(box);
       box.remove();
@@ -373,7 +382,7 @@ export function showMessageBox({icon, text, details}, owner) {
     ok.addEventListener('click', close);
     box.querySelector('.caption-close').addEventListener('click', close);
     box.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') {
+      if (/** @type {!KeyboardEvent} */ (event).key === 'Escape') {
         event.preventDefault();
         close();
       }
