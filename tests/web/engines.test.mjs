@@ -95,11 +95,8 @@ function engineSuite(engine) {
       test(`as ${options.what}`, kCase, async () => {
         const input = fixtures.write(`single/${options.name}`, makePcm(1001, 11 + i));
         await page.chooseFile(input);
-        await page.waitUntil((shown) => document.querySelector('#frm_Main #dfInput').value === shown,
-            options.name, {what: 'the input field to show the file'});
-        // The field shows the name before the page takes input again, and a radio button is
-        // not turned until then.
-        await page.takesInput();
+        // A radio button is not turned until the page takes input again.
+        await page.waitInputShown(options.name);
         await page.click('#frm_Main #rb_WAV');
         if (options.rate) await page.fill('#frm_Main #df_frequency', options.rate);
         if (options.raw) await page.click('#frm_Main #rb_RAW');
@@ -113,9 +110,7 @@ function engineSuite(engine) {
   test('a chosen file that vanished before Convert gets pcm2wav\'s message', kCase, async () => {
     const input = fixtures.write('gone/007.PCM', makePcm(100, 7));
     await page.chooseFile(input);
-    await page.waitUntil(() => document.querySelector('#frm_Main #dfInput').value === '007.PCM',
-        null, {what: 'the input field to show the file'});
-    await page.takesInput();
+    await page.waitInputShown('007.PCM');
     rmSync(input);
     const before = await page.downloadNames();
     await page.click('#frm_Main #pb_Convert');
@@ -139,13 +134,18 @@ function engineSuite(engine) {
         const expected = readFileSync(join(root, 'resources', w.text), 'utf8').replace(/\n$/, '');
         const memo = `#${w.id}-Memo1`;
         const scrollTop = () => page.evaluate((s) => document.querySelector(s).scrollTop, memo);
-        for (const close of [`#${w.id}-pb_Exit`, `#${w.id} .caption-close`]) {
+        // Closed once by its Exit and once by its caption's close box, each time scrolled down.
+        let closedBy = null;
+        for (const close of [`#${w.id}-pb_Exit`, `#${w.id} .caption-close`, null]) {
           await page.click(`#frm_Main #${w.button}`);
           await page.waitShown(`#${w.id}`);
           assert.equal(await page.evaluate((s) => document.querySelector(s).innerText,
               `#${w.id} .caption-text`), w.caption);
           assert.equal(await page.value(memo), expected);
-          assert.equal(await scrollTop(), 0, `opens at the top (then closed by ${close})`);
+          assert.equal(await scrollTop(), 0, closedBy ?
+              `reopens at the top after it was scrolled down and closed by ${closedBy}` :
+              'opens at the top');
+          if (close === null) break;
           await page.evaluate((s) => {
             const el = document.querySelector(s);
             el.scrollTop = el.scrollHeight;
@@ -153,10 +153,8 @@ function engineSuite(engine) {
           assert.ok(await scrollTop() > 0, 'scrolls down');
           await page.click(close);
           await page.waitShown(`#${w.id}`, false);
+          closedBy = close;
         }
-        await page.click(`#frm_Main #${w.button}`);
-        await page.waitShown(`#${w.id}`);
-        assert.equal(await scrollTop(), 0, 'reopens at the top after it was scrolled down');
       });
     }
   });
@@ -202,8 +200,10 @@ function engineSuite(engine) {
         await page.fill('#frm_Main #df_frequency', '16');
         const one = fixtures.write('drop/021.PCM', makePcm(3001, 21));
         const two = fixtures.write('drop/022.pcm', makePcm(2, 22));
-        // One file: its output alone, under its own name.
-        const single = await page.download(() => page.drop([one]));
+        // One file is the input, as the field shows; Convert gives its output alone.
+        await page.drop([one]);
+        await page.waitInputShown('021.PCM');
+        const single = await page.download(() => page.click('#frm_Main #pb_Convert'));
         assert.deepEqual(await page.messageBoxes(), []);
         assert.deepEqual(single, expectedDownload(one, {}));
         // Files and a folder, whose own *.pcm files it gives: one zip of them all.
@@ -215,7 +215,9 @@ function engineSuite(engine) {
             {text: `${count} converted, 0 failed`, stop: false});
         assert.equal(zip.name, 'converted.zip');
         const {names, files} = entriesOf(zip.bytes);
-        assert.deepEqual(names, Object.keys(native.files).sort());
+        // In the order dropped, a folder's files by name.
+        const fromCd = Object.keys(nativeOutputs([cd]).files).sort();
+        assert.deepEqual(names, ['021.wav', '022.wav', ...fromCd]);
         assert.deepEqual(files, native.files);
       });
 }

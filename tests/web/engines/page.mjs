@@ -110,6 +110,20 @@ export class EnginePage {
     await this.driver.drop(paths, point.x, point.y);
   }
 
+  // Waits until the input field shows the name of the file chosen or dropped; a page that
+  // refused it says why in an error box, which fails the wait at once.
+  async waitInputShown(name) {
+    const outcome = await this.waitUntil((want) => {
+      if (document.querySelector('#frm_Main #dfInput').value === want) return {shown: true};
+      const error = [...document.querySelectorAll('.msgbox[role="alertdialog"]')].find(
+          (box) => box.getClientRects().length > 0 && box.querySelector('.msgbox-icon.stop'));
+      return error ? {said: error.querySelector('.msgbox-text').innerText} : null;
+    }, name, {what: `the input field to show ${name}`});
+    if (!outcome.shown) throw new Error(`${name} not taken; the page said: ${outcome.said}`);
+    // The field shows the name before the page takes input again.
+    await this.takesInput();
+  }
+
   downloadNames() {
     return this.evaluate(caughtNames);
   }
