@@ -21,6 +21,8 @@ const kDisplay = '/usr/bin/Xvfb';
 const kStartTimeoutMs = 30000;
 
 export const cannot = {
+  chooseFolder: 'WebKitWebDriver gives a folder to a file input as one empty file of its name, ' +
+      'not the folder\'s files',
   drop: 'WebDriver has no drop of files from disk',
 };
 
@@ -159,7 +161,5 @@ function driverPage(session) {
     // Element Send Keys gives a file input its files by path; the "..." would open the
     // browser's own dialog, which no driver answers here.
     chooseFile: async (path) => (await session.findElement(By.css('#pickInput'))).sendKeys(path),
-    chooseFolder: async (path) =>
-      (await session.findElement(By.css('#pickFolder'))).sendKeys(path),
   };
 }
