@@ -1,0 +1,59 @@
+// Debian's Chromium through Playwright, as the other suites drive it (harness.mjs launch), with
+// the page's downloads caught in the page as in the other engines, and real drops of files from
+// disk through the DevTools protocol.
+import {accessSync, constants} from 'node:fs';
+
+import {launch} from '../harness.mjs';
+import {catchDownloads} from './downloads.mjs';
+
+export const name = 'Chromium';
+const kExecutable = '/usr/lib/chromium/chromium';
+
+// What this driver cannot do, by step: nothing.
+export const cannot = {};
+
+export function missing() {
+  try {
+    accessSync(kExecutable, constants.X_OK);
+    return null;
+  } catch {
+    return `Chromium is not installed (${kExecutable}): bash scripts/setup.sh web installs it`;
+  }
+}
+
+export async function start() {
+  const context = await launch();
+  await context.addInitScript(catchDownloads);
+  return {
+    async open(url) {
+      const page = context.pages()[0] ?? (await context.newPage());
+      page.setDefaultTimeout(10000);
+      await page.goto(url);
+      return driverPage(context, page);
+    },
+    close: () => context.close(),
+  };
+}
+
+function driverPage(context, page) {
+  let cdp = null;
+  // One drag of paths from disk, as the browser gets it from the desktop.
+  const drag = async (type, x, y, files) => {
+    cdp ??= await context.newCDPSession(page);
+    await cdp.send('Input.dispatchDragEvent',
+        {type, x, y, data: {items: [], files, dragOperationsMask: 1}});
+  };
+  return {
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    clickAt: (x, y) => page.mouse.click(x, y),
+    type: (text) => page.keyboard.type(text),
+    press: (key) => page.keyboard.press(key),
+    // The "..." asks showOpenFilePicker here, which no driver answers: its input, as the page's
+    // own fallback uses it.
+    chooseFile: (path) => page.setInputFiles('#pickInput', path),
+    chooseFolder: (path) => page.setInputFiles('#pickFolder', path),
+    async drop(paths, x, y) {
+      for (const type of ['dragEnter', 'dragOver', 'drop']) await drag(type, x, y, paths);
+    },
+  };
+}
