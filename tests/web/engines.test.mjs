@@ -82,6 +82,10 @@ function engineSuite(engine) {
   test('the page starts with its engine up and no message box', kCase, async () => {
     assert.equal(await page.evaluate(() => document.title), 'Pembrix PCM to WAV Converter');
     assert.deepEqual(await page.messageBoxes(), []);
+    // Served with the isolation headers, an engine with shared memory takes that path; one
+    // without it the direct path: either way the page says which it took.
+    const path = await page.evaluate(() => document.documentElement.dataset.conversionPath);
+    assert.ok(['shared', 'direct'].includes(path), `the path taken: ${path}`);
   });
 
   describe('a file converted equals pcm2wav\'s', () => {

@@ -69,8 +69,10 @@ export class InputStream {
   // says what it was (NotFoundError for a file gone, NotReadableError for one changed).
   async explained(error) {
     if (error instanceof DOMException) return error;
+    // A byte that is there: one past the end reads nothing, and says nothing of the file.
+    const at = Math.max(0, Math.min(this.received, this.file.size - 1));
     try {
-      await this.file.slice(this.received, this.received + 1).arrayBuffer();
+      await this.file.slice(at, at + 1).arrayBuffer();
     } catch (reason) {
       return reason;
     }

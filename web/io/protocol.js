@@ -78,8 +78,10 @@ export const kVolume = Object.freeze({input: 1, outputFolder: 2, download: 3, fo
 // What has no better match is the caller's fallback: a read or a write fault, as EIO natively.
 const kCodeOfErrorName = Object.freeze({
   NotFoundError: kWindowsCode.fileNotFound,
-  // Firefox's answer for a File whose file has gone since it was chosen.
+  // Firefox's answers for a File whose file has gone since it was chosen: a read's, and
+  // FileReaderSync's (an XPCOM error, not a DOMException).
   AbortError: kWindowsCode.fileNotFound,
+  NS_ERROR_FILE_NOT_FOUND: kWindowsCode.fileNotFound,
   NotAllowedError: kWindowsCode.accessDenied,
   SecurityError: kWindowsCode.accessDenied,
   // A folder where a file is asked for, or the reverse: Windows refuses such a name with 5.
@@ -104,13 +106,14 @@ export function windowsCodeOf(error, fallback) {
 
 /**
  * The Windows code of a failed read of a File: the browser's own word where it names one (a
- * DOMException), else a read fault (a stream's bare TypeError says nothing of the file).
+ * DOMException, Firefox's XPCOM errors), else a read fault (a stream's bare TypeError says
+ * nothing of the file).
  * @param {*} error
  * @return {number}
  */
 export function readCodeOf(error) {
-  return error instanceof DOMException ? windowsCodeOf(error, kWindowsCode.readFault) :
-                                         kWindowsCode.readFault;
+  const named = error instanceof DOMException || String(error?.name).startsWith('NS_ERROR_');
+  return named ? windowsCodeOf(error, kWindowsCode.readFault) : kWindowsCode.readFault;
 }
 
 /**
