@@ -1,6 +1,7 @@
 // A run's downloads through the page in Chromium, with no output folder chosen: the zip is made
 // of the outputs themselves, so what fits once in the origin's room (a small quota, set through
-// the DevTools protocol) is downloaded whole; outputs lost before they are offered are said to
+// the DevTools protocol; outputs of more than 4 MiB are kept there, smaller ones in memory) is
+// downloaded whole; outputs lost before they are offered are said to
 // be so in the summary; the zip's entries carry no name that unpacks elsewhere; and every file a
 // folder gives is converted or named as failed, whatever its name holds.
 import assert from 'node:assert/strict';
@@ -50,21 +51,22 @@ function entriesOf(zip) {
 }
 
 describe('the outputs within the room of the origin', () => {
-  // Twenty outputs of about 1 MB: more than half of 30 MiB, more than all of 8 MiB.
-  const count = 20;
+  // Six outputs of about 5 MB, each kept in the origin's room: more than half of 40 MiB, more
+  // than all of 16 MiB.
+  const count = 6;
   let folder;
   let native;
 
   before(() => {
     for (let i = 1; i <= count; ++i) {
-      fixtures.write(`quota/${String(i).padStart(3, '0')}.PCM`, makePcm(2000000, i));
+      fixtures.write(`quota/${String(i).padStart(3, '0')}.PCM`, makePcm(10000000, i));
     }
     folder = join(fixtures.path, 'quota');
     native = nativeOutputs([folder]).files;
   });
 
   test('outputs that fill more than half the room download whole, in one zip', async () => {
-    await withPage(30 << 20, async (page) => {
+    await withPage(40 << 20, async (page) => {
       const zip = await download(page, () => pickFolder(page, folder), 30000);
       assert.deepEqual(await answerMessageBox(page),
           {text: `${count} converted, 0 failed`, stop: false});
@@ -77,7 +79,7 @@ describe('the outputs within the room of the origin', () => {
 
   test('outputs that do not all fit: those made download, the others fail as a full disk',
       async () => {
-        await withPage(8 << 20, async (page) => {
+        await withPage(16 << 20, async (page) => {
           const zip = await download(page, () => pickFolder(page, folder), 30000);
           const {text, stop} = await answerMessageBox(page);
           const [counts, blank, ...lines] = text.split('\n');

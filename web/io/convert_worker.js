@@ -3,11 +3,12 @@
 // io_worker.js, or direct_files.js alone). The page's calls are taken one at a time, and a
 // batch converts one input per call, so a stop asked for while one converts is seen before the
 // next, and each output is complete before the next begins.
-import {DirectInputs, MemoryDownloads} from './direct_files.js';
-import {offeredDownload} from './downloads.js';
+import {DirectInputs} from './direct_files.js';
+import {DownloadOutputs, offeredDownload} from './downloads.js';
 import {EngineHost} from './engine_host.js';
 import {FileTree, sameEntryIdentities} from './file_tree.js';
-import {kAwaited, kPageCall, kPath, kStarted, kStep} from './protocol.js';
+import {codeOfFailure, kAwaited, kPageCall, kPath, kStarted, kStep} from './protocol.js';
+import {openSession, SpareFiles} from './session.js';
 import {SharedChannel, SharedFiles} from './shared_files.js';
 
 /** @type {import('./pcm_web.js').PcmWeb} the module */
@@ -16,15 +17,37 @@ let engine;
 let flow;
 let host;    // its EngineHost
 let path;    // what differs between the two paths (sharedPath, directPath)
+let spares;  // the session's files (session.js), for large downloads and private folders
 const tree = new FileTree();
 
+// The path's files as the engine's host calls them: the inputs the path's, the downloads
+// downloads.js's, and the chosen folder's outputs (the shared path's only) folder's.
+function hostFiles(inputs, downloads, folder) {
+  return {
+    outFolder: folder?.outFolder ?? null,
+    openInput: (fd, file) => inputs.openInput(fd, file),
+    read: (fd, heap, pointer, count) => inputs.read(fd, heap, pointer, count),
+    closeInput: (fd) => inputs.closeInput(fd),
+    createOutput: (fd, {path, name, download}) =>
+        download ? downloads.createOutput(fd, name) : folder.createOutput(fd, path),
+    write: (fd, heap, pointer, count) => downloads.has(fd) ?
+        downloads.write(fd, heap, pointer, count) :
+        folder.write(fd, heap, pointer, count),
+    commit: (fd, keep, key, crc) =>
+        downloads.has(fd) ? downloads.commit(fd, keep, key, crc) : folder.commit(fd, keep),
+    discard: (fd) => downloads.has(fd) ? downloads.discard(fd) : folder.discard(fd),
+  };
+}
+
 // The shared path: io_worker.js does what takes promises.
-async function sharedPath({sab, controlBytes, readBytes, port, privateFolderWrites}) {
+async function sharedPath({sab, controlBytes, readBytes, port, privateFolderWrites}, spares) {
   const channel = new SharedChannel({sab, controlBytes, readBytes, port});
   channel.onStop = () => flow?.requestStop();
-  const files = new SharedFiles(channel, await channel.ask(kAwaited.session));
+  await channel.ask(kAwaited.useSession, {session: spares.session});
+  const files = new SharedFiles(channel, spares);
+  const downloads = new DownloadOutputs(spares);
   return {
-    files,
+    files: hostFiles(files, downloads, files),
     identify: (entries) => channel.ask(kAwaited.mount, {entries}),
     async chooseFolder(handle) {
       const {privateFolder} = await channel.ask(kAwaited.chooseFolder, {handle});
@@ -36,33 +59,22 @@ async function sharedPath({sab, controlBytes, readBytes, port, privateFolderWrit
       channel.clearStop();
       await channel.ask(kAwaited.beginRun);
     },
-    beforeConversion: () => files.ensureSpare(),
-    takeDownloads: () => channel.ask(kAwaited.takeDownloads),
+    takeDownloads: () => downloads.take(),
     measureReadFloor: (file) => channel.ask(kAwaited.measureReadFloor, {file}),
   };
 }
 
 // The direct path: this worker alone, and no folder to write into.
-function directPath() {
+function directPath(spares) {
   const inputs = new DirectInputs();
-  const outputs = new MemoryDownloads();
+  const downloads = new DownloadOutputs(spares);
   const handles = [];  // the inputs given with handles, for their identities
   return {
-    files: {
-      outFolder: null,
-      openInput: (fd, file) => inputs.openInput(fd, file),
-      read: (fd, heap, pointer, count) => inputs.read(fd, heap, pointer, count),
-      closeInput: (fd) => inputs.closeInput(fd),
-      createOutput: (fd, {name}) => outputs.createOutput(fd, name),
-      write: (fd, heap, pointer, count) => outputs.write(fd, heap, pointer, count),
-      commit: (fd, keep, key, crc) => outputs.commit(fd, keep, key, crc),
-      discard: (fd) => outputs.discard(fd),
-    },
+    files: hostFiles(inputs, downloads, null),
     identify: (entries) => sameEntryIdentities(entries, handles),
     async chooseFolder() {},
     async beginRun() {},
-    async beforeConversion() {},
-    takeDownloads: async () => outputs.takeDownloads(),
+    takeDownloads: () => downloads.take(),
     measureReadFloor: async (file) => inputs.measureReadFloor(file),
   };
 }
@@ -77,7 +89,7 @@ async function withDownload(answer) {
     const offered = offeredDownload(engine, await path.takeDownloads());
     if (offered) answer.download = offered;
   } catch (failure) {
-    const code = failure.windowsCode ?? 0;
+    const code = codeOfFailure(failure, 0);
     if (answer.kind === kStep.showSummary) {
       answer.summary = flow.notDownloaded(code);
     } else {
@@ -112,7 +124,7 @@ const kPageCalls = {
   [kPageCall.convert]: async ({input, raw, frequency}) => {
     host.zipMayFollow = false;
     await path.beginRun();
-    await path.beforeConversion();
+    await spares.ensure();
     const message = engine.convertFields(String(input), outputFolder(), !!raw, String(frequency));
     return withDownload(message ? {error: message} : {});
   },
@@ -126,7 +138,7 @@ const kPageCalls = {
   [kPageCall.start]: async ({raw, frequency}) =>
       withDownload(stepOf(flow.start(!!raw, String(frequency), outputFolder()))),
   [kPageCall.next]: async () => {
-    await path.beforeConversion();
+    await spares.ensure();
     return withDownload(stepOf(flow.next()));
   },
   [kPageCall.requestStop]: async () => {
@@ -154,7 +166,8 @@ async function start(message) {
   // The module's script leaves createPcmWeb on the global object.
   await import('./pcm_web.js');
   engine = await globalThis.createPcmWeb();
-  path = message.path === kPath.shared ? await sharedPath(message) : directPath();
+  spares = new SpareFiles(await openSession());
+  path = message.path === kPath.shared ? await sharedPath(message, spares) : directPath(spares);
   host = new EngineHost(engine, tree, path.files);
   host.install();
   flow = new engine.WebFlow();

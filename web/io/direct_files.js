@@ -1,15 +1,10 @@
-// The conversion worker's files where the browser gives no shared memory: every input read
-// here, synchronously, with FileReaderSync over slices of its File, and every output a download
-// kept as a Blob of parts until its run ends. No other worker, no promise inside a conversion:
-// the flow converts one input per call, so each output is complete before the next begins.
-import {DownloadList} from './downloads.js';
-import {codeOfFailure, kWindowsCode, readCodeOf} from './protocol.js';
+// The conversion worker's inputs where the browser gives no shared memory: each read here,
+// synchronously, with FileReaderSync over slices of its File. No other worker, no promise
+// inside a conversion.
+import {kWindowsCode, readCodeOf} from './protocol.js';
 
 // Bytes read at a time: a File's small reads are slow in every engine.
 const kReadBlock = 4 << 20;
-// Bytes of an output gathered before they become a part of its Blob, which holds them apart
-// from this worker's memory (Chromium keeps Blob data in its browser process).
-const kPartBytes = 4 << 20;
 
 /** The inputs: fd -> {file, at, block, offset}, read ahead one block at a time. */
 export class DirectInputs {
@@ -80,90 +75,5 @@ export class DirectInputs {
       this.reader.readAsArrayBuffer(file.slice(at, at + kReadBlock));
     }
     return performance.now() - start;
-  }
-}
-
-/** One download being written: its bytes gathered, then held as parts of a Blob. */
-class MemoryOutput {
-  constructor(name) {
-    this.name = name;
-    this.gathered = [];
-    this.gatheredBytes = 0;
-    this.parts = [];
-    this.size = 0;
-  }
-
-  write(heap, pointer, count) {
-    this.gathered.push(heap.slice(pointer, pointer + count));
-    this.gatheredBytes += count;
-    this.size += count;
-    if (this.gatheredBytes >= kPartBytes) this.flush();
-  }
-
-  flush() {
-    if (!this.gatheredBytes) return;
-    this.parts.push(new Blob(this.gathered));
-    this.gathered = [];
-    this.gatheredBytes = 0;
-  }
-
-  blob() {
-    this.flush();
-    return new Blob(this.parts);
-  }
-}
-
-/** The outputs: each a download (no folder can be written without promises). */
-export class MemoryDownloads {
-  constructor() {
-    this.outputs = new Map();  // fd -> MemoryOutput
-    this.list = new DownloadList(() => {});
-  }
-
-  /** @return {number} fd */
-  createOutput(fd, name) {
-    this.outputs.set(fd, new MemoryOutput(name));
-    return fd;
-  }
-
-  /** @return {number} 0, or -code */
-  write(fd, heap, pointer, count) {
-    const output = this.outputs.get(fd);
-    if (!output) return -kWindowsCode.invalidHandle;
-    try {
-      output.write(heap, pointer, count);
-    } catch (error) {
-      // Out of memory for the bytes: the output is lost.
-      this.outputs.delete(fd);
-      return error instanceof RangeError ? -kWindowsCode.notEnoughMemory :
-                                           -kWindowsCode.writeFault;
-    }
-    return 0;
-  }
-
-  /**
-   * The output complete, joining the run's downloads under key; with keep, a key there already
-   * is refused.
-   * @return {number} 0, or -code
-   */
-  commit(fd, keep, key, crc) {
-    const output = this.outputs.get(fd);
-    this.outputs.delete(fd);
-    if (!output) return -kWindowsCode.invalidHandle;
-    try {
-      this.list.add({name: output.name, key, crc, file: output.blob()}, keep);
-    } catch (error) {
-      return -codeOfFailure(error, kWindowsCode.writeFault);
-    }
-    return 0;
-  }
-
-  discard(fd) {
-    this.outputs.delete(fd);
-  }
-
-  /** @return {!Array<!Object>} the run's downloads as offeredDownload takes them */
-  takeDownloads() {
-    return this.list.take();
   }
 }

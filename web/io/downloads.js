@@ -1,6 +1,6 @@
-// A run's downloads: the list of those complete, and what the page is offered once the run
-// ends, the only output as itself or several as one zip.
-import {failure, kWindowsCode} from './protocol.js';
+// The downloads, on either path: each output written, the run's list of those complete, and
+// what the page is offered once the run ends, the only output as itself or several as one zip.
+import {codeOfFailure, failure, kWindowsCode} from './protocol.js';
 
 /**
  * The run's complete downloads in the order they were converted, each with at least {name, key}:
@@ -62,4 +62,157 @@ export function offeredDownload(engine, files) {
   const parts = files.flatMap(({file}, i) => [headers[i], file]);
   const name = engine.zipDownloadName();
   return {name, blob: new File([...parts, trailer], name, {type: 'application/zip'})};
+}
+
+// Bytes of an output kept in this worker before they go elsewhere: into a file of the session
+// where one is ready (the output is large, and its bytes are best on disk), else into the parts
+// of a Blob, which holds them apart from this worker's memory (Chromium keeps Blob data in its
+// browser process). Small outputs, a CD's (each under 4 MiB), never touch the private file
+// system, where each file costs more than its conversion.
+const kKeptBytes = 4 << 20;
+
+/** One download being written: in memory, then in a session file or in Blob parts. */
+class DownloadOutput {
+  constructor(name) {
+    this.name = name;
+    this.gathered = [];
+    this.gatheredBytes = 0;
+    this.parts = [];      // Blob parts, where no session file took the bytes
+    this.spilled = null;  // {tempName, access} where one did
+    this.size = 0;
+  }
+
+  /** @param {function(): ?{tempName: string, access: !FileSystemSyncAccessHandle}} takeSpare */
+  write(heap, pointer, count, takeSpare) {
+    if (this.spilled) {
+      this.writeToFile(heap.subarray(pointer, pointer + count));
+      return;
+    }
+    this.gathered.push(heap.slice(pointer, pointer + count));
+    this.gatheredBytes += count;
+    this.size += count;
+    if (this.gatheredBytes < kKeptBytes) return;
+    if (!this.parts.length) this.spilled = takeSpare();
+    const gathered = this.gathered;
+    this.gathered = [];
+    this.gatheredBytes = 0;
+    if (this.spilled) {
+      this.size -= gathered.reduce((n, bytes) => n + bytes.length, 0);
+      for (const bytes of gathered) this.writeToFile(bytes);
+    } else {
+      this.parts.push(new Blob(gathered));
+    }
+  }
+
+  writeToFile(bytes) {
+    const written = this.spilled.access.write(bytes, {at: this.size});
+    this.size += written;
+    if (written !== bytes.length) throw failure(kWindowsCode.diskFull);
+  }
+
+  /** @return {!Object} the complete download's bytes: {file} or {tempName} */
+  finish() {
+    if (this.spilled) {
+      this.spilled.access.flush();
+      this.spilled.access.close();
+      return {tempName: this.spilled.tempName};
+    }
+    return {file: new Blob([...this.parts, ...this.gathered])};
+  }
+
+  close() {
+    try {
+      this.spilled?.access.close();
+    } catch {
+      // Closed already.
+    }
+  }
+}
+
+/**
+ * The downloads of the runs, written by the engine (through the file host), each complete
+ * before the next begins, and listed until their run is offered.
+ */
+export class DownloadOutputs {
+  /** @param {!import('./session.js').SpareFiles} spares */
+  constructor(spares) {
+    this.spares = spares;
+    this.outputs = new Map();  // fd -> DownloadOutput
+    this.list = new DownloadList((download) => {
+      if (download.tempName) this.spares.remove(download.tempName);
+    });
+  }
+
+  has(fd) {
+    return this.outputs.has(fd);
+  }
+
+  /** @return {number} fd */
+  createOutput(fd, name) {
+    this.outputs.set(fd, new DownloadOutput(name));
+    return fd;
+  }
+
+  /** @return {number} 0, or -code (the output is then lost) */
+  write(fd, heap, pointer, count) {
+    const output = this.outputs.get(fd);
+    if (!output) return -kWindowsCode.invalidHandle;
+    try {
+      output.write(heap, pointer, count, () => this.spares.take());
+    } catch (error) {
+      this.discard(fd);
+      // Out of memory for the bytes, or a session file that took no more.
+      if (error instanceof RangeError) return -kWindowsCode.notEnoughMemory;
+      return -codeOfFailure(error, kWindowsCode.writeFault);
+    }
+    return 0;
+  }
+
+  /**
+   * The output complete, joining the run's downloads under key (the engine's DownloadKey);
+   * with keep, a key there already is refused.
+   * @return {number} 0, or -code
+   */
+  commit(fd, keep, key, crc) {
+    const output = this.outputs.get(fd);
+    this.outputs.delete(fd);
+    if (!output) return -kWindowsCode.invalidHandle;
+    try {
+      this.list.add({name: output.name, key, crc, ...output.finish()}, keep);
+    } catch (error) {
+      output.close();
+      if (output.spilled) this.spares.remove(output.spilled.tempName);
+      return -codeOfFailure(error, kWindowsCode.writeFault);
+    }
+    return 0;
+  }
+
+  discard(fd) {
+    const output = this.outputs.get(fd);
+    this.outputs.delete(fd);
+    output?.close();
+    if (output?.spilled) this.spares.remove(output.spilled.tempName);
+  }
+
+  /**
+   * The run's downloads as offeredDownload takes them, which the list no longer holds. Those in
+   * session files stay there as long as the page lives: a File of the private file system
+   * reads nothing once its entry is removed, and the browser copies a download at its own
+   * pace, however many runs come after; the next page's start removes them.
+   * @return {!Promise<!Array<!Object>>}
+   */
+  async take() {
+    const done = this.list.take();
+    try {
+      const files = [];
+      for (const d of done) {
+        const file = d.file ?? await this.spares.file(d.tempName);
+        files.push({name: d.name, crc: d.crc, lastModified: d.lastModified, file});
+      }
+      return files;
+    } catch (error) {
+      for (const d of done) if (d.tempName) await this.spares.remove(d.tempName);
+      throw error;
+    }
+  }
 }

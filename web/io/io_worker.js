@@ -2,24 +2,22 @@
 // call, but a File is read, a picked folder written and the origin's private file system
 // reached only through promises: it posts each file operation here and waits on the shared
 // buffer until this worker has done it and written the answer there. Reads run ahead of the
-// engine (input_streams.js), writes into a folder run behind it (folder_outputs.js), downloads
-// are staged in the session's folder (staged_downloads.js).
-import {FolderOutput, OutputFolder} from './folder_outputs.js';
+// engine (input_streams.js), writes into a folder run behind it (folder_outputs.js).
+import {OutputFolder} from './folder_outputs.js';
 import {measureStreamFloor, openStream} from './input_streams.js';
 import {sameEntryIdentities} from './file_tree.js';
+import {SpareFiles} from './session.js';
 import {codeOfFailure, failure, kAwaited, kSlot, kStarted, kState, kWaited, kWindowsCode, readCodeOf}
   from './protocol.js';
-import {openSession, StagedDownloads} from './staged_downloads.js';
 
 let control;   // Int32Array over the control words
 let readArea;  // Uint8Array over the bytes read for the engine
 let data;      // Uint8Array over the data area
 let port;      // to the conversion worker
-let session = null;  // this page's folder of the private file system, or null
-let staged = null;   // StagedDownloads
+let spares = null;  // the session's files (session.js), given by the conversion worker
 const folder = new OutputFolder();
 const inputs = new Map();     // fd -> InputStream
-const outputs = new Map();    // fd -> FolderOutput | DownloadOutput
+const outputs = new Map();    // fd -> FolderOutput
 // Outputs that the conversion worker writes itself into the private folder chosen, through a
 // file of the session's folder: fd -> {parent, name} where each goes once complete.
 const movePlans = new Map();
@@ -42,24 +40,21 @@ function answer(result, json) {
   Atomics.notify(control, kSlot.state);
 }
 
-// An output written through a session file, once complete: a download joins the run's list; a
-// file of the private folder moves over its name, which holds the earlier file until then.
-async function commitTemp({fd, tempName, name, key, crc, keep}) {
+// An output written through a session file, once complete: it moves over its name in the
+// private folder, which holds the earlier file until then.
+async function commitTemp({fd, tempName, keep}) {
   const plan = movePlans.get(fd);
   movePlans.delete(fd);
-  if (!plan) {
-    staged.add({name, key, crc, tempName}, keep);
-    return 0;
-  }
+  if (!plan) return -kWindowsCode.invalidHandle;
   try {
     if (keep) {
       const taken = await plan.parent.getFileHandle(plan.name).then(
           () => true, (error) => error?.name !== 'NotFoundError');
       if (taken) throw failure(kWindowsCode.fileExists);
     }
-    await (await session.getFileHandle(tempName)).move(plan.parent, plan.name);
+    await (await spares.session.getFileHandle(tempName)).move(plan.parent, plan.name);
   } catch (error) {
-    await staged.removeTemp(tempName);
+    await spares.remove(tempName);
     throw error;
   }
   return 0;
@@ -89,9 +84,7 @@ const kWaitedOn = {
     return 0;
   },
   [kWaited.createOutput]: async ({fd, path}) => {
-    const segments = path.split('/').filter((s) => s);
-    const output = segments[0] === 'out' ? await folder.createOutput(path) :
-                                           await staged.createOutput(segments[segments.length - 1]);
+    const output = await folder.createOutput(path);
     if (typeof output === 'number') return output;
     outputs.set(fd, output);
     return fd;
@@ -99,20 +92,15 @@ const kWaitedOn = {
   [kWaited.write]: async ({fd, count}) => {
     const output = outputs.get(fd);
     if (!output) return -kWindowsCode.invalidHandle;
-    // A writable keeps what it is given until written: a copy; a sync access handle copies now.
-    const folderOutput = output instanceof FolderOutput;
-    await output.write(folderOutput ? data.slice(0, count) : data.subarray(0, count));
+    // A writable keeps what it is given until written: a copy.
+    await output.write(data.slice(0, count));
     return 0;
   },
-  [kWaited.commit]: async ({fd, keep, key, crc}) => {
+  [kWaited.commit]: async ({fd, keep}) => {
     const output = outputs.get(fd);
     if (!output) return -kWindowsCode.invalidHandle;
     outputs.delete(fd);
-    if (output instanceof FolderOutput) {
-      await output.commit(keep);
-    } else {
-      staged.commitOutput(output, keep, {key, crc});
-    }
+    await output.commit(keep);
     return 0;
   },
   [kWaited.discard]: async ({fd}) => {
@@ -129,7 +117,7 @@ const kWaitedOn = {
   [kWaited.commitTemp]: commitTemp,
   [kWaited.discardTemp]: async ({fd, tempName}) => {
     movePlans.delete(fd);
-    await staged.removeTemp(tempName);
+    await spares.remove(tempName);
     return 0;
   },
   [kWaited.checkFolder]: () => folder.checkFolder(),
@@ -141,11 +129,7 @@ const kWaitedOn = {
 async function discardOutput(fd) {
   const output = outputs.get(fd);
   outputs.delete(fd);
-  if (output instanceof FolderOutput) {
-    await output.discard();
-  } else if (output) {
-    await staged.discardOutput(output);
-  }
+  await output?.discard();
 }
 
 // What a failed request reads as where the browser's error names nothing better.
@@ -182,17 +166,21 @@ const kAwaitedOn = {
     movePlans.clear();
     // A folder of the private file system takes the conversion worker's synchronous writes.
     let inside = null;
-    if (handle && session) inside = await (await navigator.storage.getDirectory()).resolve(handle);
+    if (handle && spares.session) {
+      inside = await (await navigator.storage.getDirectory()).resolve(handle);
+    }
     return {privateFolder: inside !== null};
   },
-  [kAwaited.session]: async () => session,
+  [kAwaited.useSession]: async ({session}) => {
+    spares = new SpareFiles(session);
+    return null;
+  },
   // An input given twice, by handles of one entry, is one input: it takes the first identity.
   [kAwaited.mount]: ({entries}) => sameEntryIdentities(entries, folder.inputHandles),
   [kAwaited.beginRun]: async () => {
     folder.beginRun();
     return null;
   },
-  [kAwaited.takeDownloads]: () => staged.take(),
   [kAwaited.measureReadFloor]: ({file}) => measureStreamFloor(file),
 };
 
@@ -217,8 +205,5 @@ self.onmessage = async ({data: message}) => {
       });
     }
   };
-  // No private file system (a private window): outputs then go only into a picked folder.
-  session = await openSession().catch(() => null);
-  staged = new StagedDownloads(session);
   self.postMessage({op: kStarted.ready});
 };

@@ -62,11 +62,10 @@ export const kWaited = Object.freeze({
 });
 // The requests it awaits as promises, between engine calls.
 export const kAwaited = Object.freeze({
-  session: 'session',
+  useSession: 'useSession',
   chooseFolder: 'chooseFolder',
   mount: 'mount',
   beginRun: 'beginRun',
-  takeDownloads: 'takeDownloads',
   measureReadFloor: 'measureReadFloor',
 });
 

@@ -1,9 +1,9 @@
-// The conversion worker's files where the browser gives shared memory: a File is read, a picked
-// folder written and the origin's private file system reached only through promises, so each
-// such operation is posted to io_worker.js and waited for on the shared buffer until that worker
-// has done it and written the answer there. Downloads, and outputs into a folder of the private
-// file system, are written here directly, through a sync access handle on a file of the
-// session's folder, as fast as the disk takes them.
+// The conversion worker's files where the browser gives shared memory: a File is read through
+// its stream, and a picked folder written, only through promises, so each such operation is
+// posted to io_worker.js and waited for on the shared buffer until that worker has done it and
+// written the answer there. Outputs into a folder of the private file system are written here
+// directly, through a sync access handle on a file of the session's folder, as fast as the disk
+// takes them, and then moved into place by io_worker.js.
 import {codeOfFailure, kSlot, kState, kStop, kWaited, kWindowsCode} from './protocol.js';
 
 /** The shared buffer and the port to io_worker.js. */
@@ -88,14 +88,16 @@ class OutFolder {
   }
 }
 
+/** The inputs, and the outputs into the chosen folder (downloads are downloads.js's). */
 export class SharedFiles {
   /**
    * @param {!SharedChannel} channel
-   * @param {?FileSystemDirectoryHandle} session this page's folder of the private file system
+   * @param {!import('./session.js').SpareFiles} spares the session's files, through which
+   *     outputs into a folder of the private file system are written here
    */
-  constructor(channel, session) {
+  constructor(channel, spares) {
     this.channel = channel;
-    this.session = session;
+    this.spares = spares;
     this.outFolder = new OutFolder(channel);
     // Outputs into the chosen folder may be written through sync access handles too: it is of
     // the private file system, and the tests did not ask for writables.
@@ -106,27 +108,8 @@ export class SharedFiles {
     this.readOwner = null;
     this.readStart = 0;
     this.readEnd = 0;
-    this.outputs = new Map();  // fd -> {tempName, access, name, size} of those written here, or {}
-    // A handle is opened only asynchronously, so one is kept ready for the next output before
-    // each call that converts.
-    this.spare = null;
-    this.spareCount = 0;
-  }
-
-  async ensureSpare() {
-    if (this.spare || !this.session) return;
-    const tempName = `c${++this.spareCount}.part`;
-    const handle = await this.session.getFileHandle(tempName, {create: true});
-    try {
-      this.spare = {tempName, access: await handle.createSyncAccessHandle()};
-    } catch {
-      await this.session.removeEntry(tempName).catch(() => {});
-    }
-  }
-
-  // The engine's code for a failure of a sync access handle, from the one table.
-  codeOfAccessFailure(error) {
-    return codeOfFailure(error, kWindowsCode.writeFault);
+    // fd -> {tempName, access, size} of those written here, or {} of those io_worker.js writes
+    this.outputs = new Map();
   }
 
   openInput(fd, file) {
@@ -188,14 +171,12 @@ export class SharedFiles {
     this.channel.waitOn({op: kWaited.closeInput, fd});
   }
 
-  createOutput(fd, {path, name, download}) {
-    if (this.spare && (download || this.outputFolderPrivate)) {
-      if (!download) {
-        const checked = this.channel.waitOn({op: kWaited.prepareOutput, fd, path});
-        if (checked < 0) return checked;
-      }
-      this.outputs.set(fd, {...this.spare, name, size: 0});
-      this.spare = null;
+  /** An output at path below /out/: fd, or -code. */
+  createOutput(fd, path) {
+    if (this.outputFolderPrivate && this.spares.spare) {
+      const checked = this.channel.waitOn({op: kWaited.prepareOutput, fd, path});
+      if (checked < 0) return checked;
+      this.outputs.set(fd, {...this.spares.take(), size: 0});
       return fd;
     }
     const result = this.channel.waitOn({op: kWaited.createOutput, fd, path});
@@ -208,11 +189,12 @@ export class SharedFiles {
     const output = this.outputs.get(fd);
     if (output?.access) {
       try {
-        const written = output.access.write(heap.subarray(pointer, pointer + count), {at: output.size});
+        const written =
+            output.access.write(heap.subarray(pointer, pointer + count), {at: output.size});
         output.size += written;
         return written === count ? 0 : -kWindowsCode.diskFull;
       } catch (error) {
-        return -this.codeOfAccessFailure(error);
+        return -codeOfFailure(error, kWindowsCode.writeFault);
       }
     }
     const data = this.channel.data;
@@ -230,19 +212,18 @@ export class SharedFiles {
     return 0;
   }
 
-  commit(fd, keep, key, crc) {
+  commit(fd, keep) {
     const output = this.outputs.get(fd);
     this.outputs.delete(fd);
-    if (!output?.access) return this.channel.waitOn({op: kWaited.commit, fd, keep, key, crc});
+    if (!output?.access) return this.channel.waitOn({op: kWaited.commit, fd, keep});
     try {
       output.access.flush();
       output.access.close();
     } catch (error) {
       this.discardWritten(fd, output);
-      return -this.codeOfAccessFailure(error);
+      return -codeOfFailure(error, kWindowsCode.writeFault);
     }
-    return this.channel.waitOn(
-        {op: kWaited.commitTemp, fd, tempName: output.tempName, name: output.name, key, crc, keep});
+    return this.channel.waitOn({op: kWaited.commitTemp, fd, tempName: output.tempName, keep});
   }
 
   discard(fd) {
