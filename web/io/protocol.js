@@ -81,6 +81,9 @@ const kCodeOfErrorName = Object.freeze({
   // FileReaderSync's (an XPCOM error, not a DOMException).
   AbortError: kWindowsCode.fileNotFound,
   NS_ERROR_FILE_NOT_FOUND: kWindowsCode.fileNotFound,
+  // A file that changed since it was chosen, or that the system will not read now: the
+  // medium's bad data, as a read that fails natively.
+  NotReadableError: kWindowsCode.readFault,
   NotAllowedError: kWindowsCode.accessDenied,
   SecurityError: kWindowsCode.accessDenied,
   // A folder where a file is asked for, or the reverse: Windows refuses such a name with 5.
