@@ -9,7 +9,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {answerMessageBox, download, fixtureFolder, launch, makePcm, nativeOutputs, openPage,
-  pickFolder, readZip, serve, unzipped} from './harness.mjs';
+  pickFolder, serve, zipEntries} from './harness.mjs';
 
 let server;
 let fixtures;
@@ -40,16 +40,6 @@ async function withPage(quota, use) {
   }
 }
 
-// The entries of a downloaded zip as {name: bytes}, in their order, once a real extractor has
-// unpacked it to the same files.
-function entriesOf(zip) {
-  const entries = readZip(zip);
-  const files = Object.fromEntries(entries.map((e) => [e.name, e.bytes]));
-  assert.equal(Object.keys(files).length, entries.length, 'a name written twice');
-  assert.deepEqual(unzipped(zip), files);
-  return {names: entries.map((e) => e.name), files};
-}
-
 describe('the outputs within the room of the origin', () => {
   // Six outputs of about 5 MB, each kept in the origin's room: more than half of 40 MiB, more
   // than all of 16 MiB.
@@ -71,7 +61,7 @@ describe('the outputs within the room of the origin', () => {
       assert.deepEqual(await answerMessageBox(page),
           {text: `${count} converted, 0 failed`, stop: false});
       assert.equal(zip.name, 'converted.zip');
-      const {names, files} = entriesOf(zip.bytes);
+      const {names, files} = zipEntries(zip.bytes);
       assert.deepEqual(names, Object.keys(native).sort());
       assert.deepEqual(files, native);
     });
@@ -87,7 +77,7 @@ describe('the outputs within the room of the origin', () => {
           assert.equal(converted + failed, count, text);
           assert.ok(converted > 1 && failed > 0 && stop, text);
           assert.equal(blank, '');
-          const {names, files} = entriesOf(zip.bytes);
+          const {names, files} = zipEntries(zip.bytes);
           // Those made first; each later output named with the message of a full disk, once.
           const made = Object.keys(native).sort().slice(0, converted);
           assert.deepEqual(names, made);
@@ -166,7 +156,7 @@ describe('names', () => {
         const native = nativeOutputs(inputs).files;
         const zip = await download(page, () => pickFolder(page, join(fixtures.path, 'names')));
         assert.deepEqual(await answerMessageBox(page), {text: '6 converted, 0 failed', stop: false});
-        const {names, files} = entriesOf(zip.bytes);
+        const {names, files} = zipEntries(zip.bytes);
         assert.deepEqual(names, cases.map(([, entry]) => entry));
         for (const [name, entry] of cases) {
           assert.deepEqual(files[entry], native[name.replace(/\.pcm$/, '.wav')], name);

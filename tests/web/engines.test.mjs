@@ -11,8 +11,8 @@ import * as chromium from './engines/chromium.mjs';
 import * as firefox from './engines/firefox.mjs';
 import {EnginePage} from './engines/page.mjs';
 import * as webkit from './engines/webkit.mjs';
-import {fixtureFolder, makePcm, nativeMessage, nativeOutputs, readZip, root, serve,
-  unzipped} from './harness.mjs';
+import {fixtureFolder, makePcm, nativeMessage, nativeOutputs, root, serve,
+  zipEntries} from './harness.mjs';
 
 const kEngines = [chromium, firefox, webkit];
 // No case takes long; one that hangs fails rather than holding the whole run.
@@ -24,15 +24,6 @@ function expectedDownload(input, options) {
   assert.equal(errors, '');
   const [[name, bytes]] = Object.entries(files);
   return {name, bytes};
-}
-
-// A zip's entries as {name: bytes}, in their order, once a real extractor unpacked the same.
-function entriesOf(zip) {
-  const entries = readZip(zip);
-  const files = Object.fromEntries(entries.map((e) => [e.name, e.bytes]));
-  assert.equal(Object.keys(files).length, entries.length, 'a name written twice');
-  assert.deepEqual(unzipped(zip), files);
-  return {names: entries.map((e) => e.name), files};
 }
 
 // The CD's folder: its own *.pcm files in any case, and what a folder gives nothing for.
@@ -193,7 +184,7 @@ function engineSuite(engine) {
     assert.deepEqual(await page.answerMessageBox(), {text: '3 converted, 0 failed', stop: false});
     assert.equal(zip.name, 'converted.zip');
     const native = nativeOutputs([cd], {rate: '22'});
-    const {names, files} = entriesOf(zip.bytes);
+    const {names, files} = zipEntries(zip.bytes);
     assert.deepEqual(names, Object.keys(native.files).sort());
     assert.deepEqual(files, native.files);
   });
@@ -218,7 +209,7 @@ function engineSuite(engine) {
         assert.deepEqual(await page.answerMessageBox(),
             {text: `${count} converted, 0 failed`, stop: false});
         assert.equal(zip.name, 'converted.zip');
-        const {names, files} = entriesOf(zip.bytes);
+        const {names, files} = zipEntries(zip.bytes);
         // In the order dropped, a folder's files by name.
         const fromCd = Object.keys(nativeOutputs([cd]).files).sort();
         assert.deepEqual(names, ['021.wav', '022.wav', ...fromCd]);

@@ -401,6 +401,16 @@ export function unzipped(zip) {
   }
 }
 
+// The entries of a downloaded zip as {names, files: {name: bytes}}, in their order, once a real
+// extractor has unpacked it to the same files, and no name written twice.
+export function zipEntries(zip) {
+  const entries = readZip(zip);
+  const files = Object.fromEntries(entries.map((e) => [e.name, e.bytes]));
+  assert.equal(Object.keys(files).length, entries.length, 'a name written twice');
+  assert.deepEqual(unzipped(zip), files);
+  return {names: entries.map((e) => e.name), files};
+}
+
 // The entries of a zip as written by the page: stored, found through the central directory,
 // Zip64 sizes and offsets where the plain fields are full. Each {name, bytes, modified}.
 export function readZip(zip) {
