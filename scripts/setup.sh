@@ -2,7 +2,8 @@
 # setup.sh [TASK...]: installs on Debian 12 what the tasks need, all of them when none is named.
 # Quiet and quick when all is there.
 #   run      build the release tree and start the window (scripts/run.sh)
-#   test     every test (scripts/test.sh): the release tree, the browser edition in Chromium,
+#   test     every test (scripts/test.sh): the release tree, the browser edition in Chromium
+#            (and its shared scenario in Firefox ESR and WebKitGTK),
 #            the package check, the sanitisers, the Windows builds under Wine, the format and
 #            script checks
 #   package  build the .deb (scripts/package.sh, scripts/check-package.sh)
@@ -10,8 +11,9 @@
 #   fresh    install the .deb into a fresh Debian 12 (scripts/check-package-fresh.sh)
 #   windows  the Windows zips and installers (scripts/package-windows.sh) and the installer's
 #            check under Wine (scripts/check-windows-installer.sh)
-#   web      the browser edition (scripts/build-web.sh), its tests in Chromium and its benchmark:
-#            emscripten and Chromium, npm where Node.js lacks it, then the page's npm packages
+#   web      the browser edition (scripts/build-web.sh), its tests in Chromium, Firefox ESR and
+#            WebKitGTK, and its benchmark: emscripten and the browsers, npm where Node.js lacks
+#            it, then the page's npm packages
 set -euo pipefail
 tasks=(run test package bench fresh windows web)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -29,8 +31,8 @@ libxkbcommon-dev      run test package bench   # what Qt's CMake files look for 
 libcli11-dev          run test package bench windows  # the batch converter's option parsing
 libgtest-dev          run test package bench   # the native tests
 fonts-liberation      run test bench web       # the free stand-in for the layouts' font, shipped by the page
-xvfb                  run test bench           # starting a window without a display
-xauth                 run test bench
+xvfb                  run test bench web       # starting a window without a display (MiniBrowser's too)
+xauth                 run test bench web
 dpkg-dev              run test package bench   # every release tree's hardening flags; with
 file                  test package windows     #   file, the package's library dependencies
 desktop-file-utils    test package             # the desktop entry's check
@@ -66,10 +68,12 @@ x11-xserver-utils     test                     #   xrdb: the screen's pixels per
 emscripten            test web                 # the engine in WebAssembly (brings Node.js)
 chromium              test web                 # the browser the page's tests and benchmark drive
 unzip                 test web                 # a real extractor for the zips the page offers
+firefox-esr           test web                 # the shared scenario in Firefox, over WebDriver BiDi
+webkit2gtk-driver     test web                 # and in WebKitGTK: WebKitWebDriver and MiniBrowser
 END
 
 # What these bring as recommendations (systemd, avahi and some sixty more) no build or test needs.
-no_recommends=" emscripten chromium "
+no_recommends=" emscripten chromium firefox-esr webkit2gtk-driver "
 
 # The tasks that build or test the page need its npm packages too, once Debian's are in.
 npm_packages() {
@@ -158,6 +162,6 @@ apt_install() {
 }
 [ ${#plain[@]} -eq 0 ] || apt_install "the compilers, libraries and tools" "${plain[@]}"
 [ ${#lean[@]} -eq 0 ] ||
-  apt_install "the browser edition (Emscripten, Chromium)" --no-install-recommends "${lean[@]}"
+  apt_install "the browser edition (Emscripten, the browsers)" --no-install-recommends "${lean[@]}"
 npm_packages "$@"
 echo "setup: done in ${SECONDS} s"
