@@ -33,6 +33,7 @@ const kRuns = [
   {id: 'webkit', engine: 'webkit', rounds: slowRounds},
 ].filter(({id}) => !process.env.ENGINES || process.env.ENGINES.split(/[ ,]+/).includes(id));
 const kVisits = 5;
+const kSettleMs = 3000;
 // Engines whose start-up has a target; WebKitGTK's is only measured.
 const kStartTargetMs = {chromium: 1000, firefox: 1000};
 const kMemoryAboveIdle = 300 * (1 << 20);
@@ -160,7 +161,8 @@ async function memoryRow(browser, path) {
 }
 
 // The time from navigation start until the page marks its engine's answer, and the path it
-// took, on the site's own page; with waitOffline, once its service worker has taken the site.
+// took, on the site's own page; with waitOffline, answered once its service worker has taken
+// the site.
 async function visit(browser, url, waitOffline) {
   await browser.goto(url);
   const deadline = Date.now() + 30000;
@@ -171,11 +173,16 @@ async function visit(browser, url, waitOffline) {
     }));
     if (seen.answered !== null && seen.path !== null) {
       if (waitOffline) {
-        // A browser that keeps no service worker here never gets one ready.
-        await browser.evaluate(() => Promise.race([
-          navigator.serviceWorker?.ready,
-          new Promise((resolve) => setTimeout(resolve, 10000)),
-        ]).then(() => null));
+        // Until the service worker has taken the page (a browser that keeps none here is given
+        // 10 s), and then the settling a user's later visit comes after: WebKitGTK, visited again
+        // at once, takes over a second more to answer.
+        await browser.evaluate(async () => {
+          for (let i = 0; i < 500 && !navigator.serviceWorker?.controller; ++i) {
+            await new Promise((resolve) => setTimeout(resolve, 20));
+          }
+          return null;
+        });
+        await new Promise((resolve) => setTimeout(resolve, kSettleMs));
       }
       return seen;
     }
@@ -185,7 +192,7 @@ async function visit(browser, url, waitOffline) {
 }
 
 // kVisits browsers each in a fresh profile, each visiting the page twice: the first visit, and a
-// later one once the first has installed the service worker.
+// later one once the first has installed the service worker and settled.
 async function startRow(engine, url) {
   const first = [];
   const later = [];
@@ -223,8 +230,9 @@ async function benchEngine({engine, forcePath, rounds: n, plainSite}, servers) {
     await browser.setFiles('#big', [inputs.big]);
     await browser.setFiles('#many', inputs.many);
     await browser.setFiles('#cd', inputs.cd);
-    const taken = await call(browser, 'start', forcePath ?? null);
-    label = `${name}, ${taken} path`;
+    const {path: taken, lacks} = await call(browser, 'start', forcePath ?? null);
+    const why = forcePath ? 'forced' : lacks.join(', ');
+    label = `${name}, ${taken} path${why ? ` (${why})` : ''}`;
     await call(browser, 'useFolder', taken === 'shared');
     const where = taken === 'shared' ? 'into a private folder' : 'as a download';
     await row(`${label}, memory at ${bigSaid} ${where}`, () => memoryRow(browser, taken));

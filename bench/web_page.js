@@ -17,13 +17,18 @@ const inputPaths = new Map();  // a single file's input id -> its path in the en
 const filesOf = (inputId) => [...document.getElementById(inputId).files];
 const seconds = (since) => (performance.now() - since) / 1000;
 
-// Starts the engine on the path given, else on the one the browser offers; answers the path.
+// Starts the engine on the path given, else on the one the browser offers; answers the path,
+// and what of the shared path's needs the browser lacks.
 async function start(path) {
   engine = await startEngine(path ? {path} : {});
   engine.onDownload = (offered) => {
     download = offered;
   };
-  return engine.path;
+  const lacks = [];
+  if (typeof SharedArrayBuffer === 'undefined') lacks.push('no SharedArrayBuffer');
+  if (!globalThis.crossOriginIsolated) lacks.push('not cross-origin isolated');
+  if (!navigator.storage?.getDirectory) lacks.push('no private file system');
+  return {path: engine.path, lacks};
 }
 
 // The outputs go into a folder of the origin's private file system (folder true), or download.
