@@ -1,170 +1,80 @@
-// node web_bench.mjs SITE WORK CONVERT_ONCE ROUNDS: the browser edition's figures in headless
-// Chromium, with a fresh persistent profile in WORK (the origin's private file system only
-// works in one). Per round, interleaved: the conversion of WORK/1g.pcm into a private folder,
-// the same worker reading the same File once through File.stream() and dropping the bytes (the
-// floor: what any page must spend to read it), and the native convert_once on the same file.
-// Then the renderer's peak memory while it converts WORK/64m.pcm, 1g.pcm and 3g.pcm, and, on the
-// site's own page in a fresh profile, the time from navigation start until the engine answers.
-// Prints one line per figure, then the targets with PASS or MISS.
+// node web_bench.mjs SITE WORK CONVERT_ONCE ROUNDS: the browser edition's figures in every
+// engine that can be driven here (web_engines.mjs), each against its own floor in the same run:
+// the same worker reading the same Files once and dropping the bytes. WORK holds the inputs
+// (1g.pcm, many/, cd/). For Chromium on the shared and the direct path, Firefox ESR and
+// WebKitGTK, each in a fresh profile: the conversion of 1 GiB, interleaved with its floor and the
+// native convert_once in every round; 2,500 files of 2 KiB as one batch, and the CD's 234 files
+// as one, both downloaded as one zip (the CD's interleaved with its floor); the browser's memory
+// while it converts 1 GiB; and, on the site's own page, the time from navigation start until the
+// engine answers. Prints one line per row, with each target's PASS or MISS, or why the row
+// could not be measured. ROUNDS_SLOW, where given, is the rounds of the engines that take long.
 import {spawnSync} from 'node:child_process';
-import {mkdirSync, readdirSync, readFileSync, rmSync} from 'node:fs';
-import {join} from 'node:path';
+import {cpSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync}
+  from 'node:fs';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
 
-import {chromium} from '../web/node_modules/playwright-core/index.mjs';
-// The same site, server and browser as the tests drive.
-import {chromiumArgs, serve} from '../tests/web/harness.mjs';
+import {serve} from '../tests/web/harness.mjs';
+import {memoryDuring} from './web_memory.mjs';
+import {kEngineNames, launchEngine} from './web_engines.mjs';
 
 const [site, work, convertOnce, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText);
+const slowRounds = Number(process.env.ROUNDS_SLOW || rounds);
+const here = dirname(fileURLToPath(import.meta.url));
+
+// What is measured, in order; the direct path of Chromium forced on the bench page, its start-up
+// on a site served without the isolation headers, where the page picks that path by itself.
+// ENGINES, where given, picks some by their ids.
+const kRuns = [
+  {id: 'chromium', engine: 'chromium', rounds},
+  {id: 'chromium-direct', engine: 'chromium', forcePath: 'direct', rounds, plainSite: true},
+  {id: 'firefox', engine: 'firefox', rounds},
+  {id: 'webkit', engine: 'webkit', rounds: slowRounds},
+].filter(({id}) => !process.env.ENGINES || process.env.ENGINES.split(/[ ,]+/).includes(id));
+const kVisits = 5;
+const kSettleMs = 3000;
+// Engines whose start-up has a target; WebKitGTK's is only measured.
+const kStartTargetMs = {chromium: 1000, firefox: 1000};
+const kMemoryAboveIdle = 300 * (1 << 20);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
-const mib = (bytes) => bytes / (1 << 20);
+const mib = (bytes) => (bytes / (1 << 20)).toFixed(0);
+const fmt = (v, d = 3) => v.toFixed(d);
+const verdict = (ok) => (ok ? 'PASS' : 'MISS');
+const roundsSaid = (n) => `${n} round${n === 1 ? '' : 's'}` +
+    (n < rounds ? `, fewer than ${rounds} to keep the whole run within its time` : '');
 
+const inputs = {
+  big: join(work, '1g.pcm'),
+  many: readdirSync(join(work, 'many')).sort().map((name) => join(work, 'many', name)),
+  cd: readdirSync(join(work, 'cd')).sort().map((name) => join(work, 'cd', name)),
+};
+const bytesOf = (paths) => paths.reduce((sum, path) => sum + statSync(path).size, 0);
+const sizeSaid = (bytes) =>
+  bytes >= 1 << 30 ? `${+(bytes / (1 << 30)).toFixed(2)} GiB` :
+  bytes >= 1 << 20 ? `${+(bytes / (1 << 20)).toFixed(2)} MiB` : `${+(bytes / 1024).toFixed(2)} KiB`;
+const bigSaid = sizeSaid(bytesOf([inputs.big]));
 
-// The resident memory of the browser's page renderers (the page and its workers live there),
-// summed from /proc: the processes under the browser that runs on this profile.
-function rendererBytes(profile) {
-  const procs = new Map();
-  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-    try {
-      // A process the zygote forked has its arguments in one string.
-      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const ppid = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      procs.set(pid, {cmdline, ppid});
-    } catch {
-      // Gone meanwhile.
-    }
+// Two copies of the site with the bench page beside its files: one with the site's headers, one
+// without the two that give a page shared memory.
+function siteCopy(name, dropIsolation) {
+  const copy = join(work, name);
+  rmSync(copy, {recursive: true, force: true});
+  cpSync(site, copy, {recursive: true});
+  cpSync(join(here, 'web_page.js'), join(copy, 'bench.js'));
+  writeFileSync(join(copy, 'bench.html'), '<!DOCTYPE html><title>bench</title>' +
+      '<input type="file" id="big"><input type="file" id="many" multiple>' +
+      '<input type="file" id="cd" multiple><p id="progress"></p>' +
+      '<script type="module" src="bench.js"></script>\n');
+  if (dropIsolation) {
+    const headersFile = join(copy, 'headers.json');
+    const headers = JSON.parse(readFileSync(headersFile, 'utf8'));
+    delete headers['Cross-Origin-Opener-Policy'];
+    delete headers['Cross-Origin-Embedder-Policy'];
+    writeFileSync(headersFile, JSON.stringify(headers));
   }
-  const browser = [...procs].find(([, p]) =>
-    p.cmdline.includes(`--user-data-dir=${profile}`) &&
-      !p.cmdline.some((a) => a.startsWith('--type=')))?.[0];
-  let total = 0;
-  for (const [pid, p] of procs) {
-    // The browser's own user interface has a renderer too, no page's.
-    if (!p.cmdline.includes('--type=renderer') || p.cmdline.includes('--top-chrome-webui')) {
-      continue;
-    }
-    let up = p.ppid;
-    while (up && up !== browser && procs.has(up)) up = procs.get(up).ppid;
-    if (up !== browser) continue;
-    try {
-      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (rss) total += Number(rss[1]) * 1024;
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return total;
-}
-
-// The highest renderer memory while action runs, sampled every 100 ms.
-async function peakDuring(profile, action) {
-  let peak = rendererBytes(profile);
-  const timer = setInterval(() => {
-    peak = Math.max(peak, rendererBytes(profile));
-  }, 100);
-  try {
-    const result = await action();
-    peak = Math.max(peak, rendererBytes(profile));
-    return {peak, result};
-  } finally {
-    clearInterval(timer);
-  }
-}
-
-const server = await serve();
-const profile = join(work, 'profile');
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: '/usr/lib/chromium/chromium',
-  headless: true,
-  args: chromiumArgs,
-});
-// A bare page of the site's origin, with the site's headers, that holds the engine alone and a
-// file input: what is measured is the engine, not the window around it.
-const headers = JSON.parse(readFileSync(join(site, 'headers.json'), 'utf8'));
-const benchUrl = new URL('bench.html', server.url).href;
-await context.route(benchUrl, (route) => route.fulfill({
-  status: 200,
-  headers: {...headers, 'Content-Type': 'text/html; charset=utf-8'},
-  body: '<!DOCTYPE html><title>bench</title><input type="file" id="input">',
-}));
-const page = context.pages()[0] ?? (await context.newPage());
-
-// Starts the engine on the bare page, with a folder of the private file system for its outputs.
-async function startEngine() {
-  await page.goto(benchUrl);
-  await page.evaluate(async () => {
-    const {startEngine} = await import(new URL('engine.js', location.href).href);
-    const engine = await startEngine();
-    const opfs = await navigator.storage.getDirectory();
-    const out = await opfs.getDirectoryHandle('bench-out', {create: true});
-    await engine.chooseFolder(out);
-    window.bench = {engine, out};
-  });
-}
-
-// The site's own page, visited count times in a browser of a fresh profile of its own (the
-// first visit installs the service worker, the later ones load through it): for each, the time
-// from navigation start until its engine has answered its first call, as the page marks it.
-async function pageAnswerTimes(count) {
-  const browser = await chromium.launchPersistentContext(join(work, 'visits-profile'), {
-    executablePath: '/usr/lib/chromium/chromium',
-    headless: true,
-    args: chromiumArgs,
-  });
-  try {
-    const visitor = browser.pages()[0] ?? (await browser.newPage());
-    const times = [];
-    for (let i = 0; i < count; ++i) {
-      await visitor.goto(server.url);
-      await visitor.waitForFunction(() => performance.getEntriesByName('engine-answered').length);
-      times.push(await visitor.evaluate(
-          () => performance.getEntriesByName('engine-answered')[0].startTime));
-    }
-    return times;
-  } finally {
-    await browser.close();
-  }
-}
-
-// Gives the page the file through its input, mounted for the engine.
-async function chooseInput(path) {
-  await page.setInputFiles('#input', path);
-  await page.evaluate(async () => {
-    const file = document.querySelector('#input').files[0];
-    window.bench.file = file;
-    window.bench.input = (await window.bench.engine.chooseInput({file})).path;
-  });
-}
-
-// One conversion into the private folder, timed in the page; the output is checked for its
-// size and removed outside the timing.
-function convertInPage() {
-  return page.evaluate(async () => {
-    const {engine, input, file, out} = window.bench;
-    const started = performance.now();
-    const {error} = await engine.convert({input, raw: false, frequency: '16'});
-    const seconds = (performance.now() - started) / 1000;
-    if (error) throw new Error(`the conversion failed: ${error}`);
-    const names = [];
-    for await (const name of out.keys()) names.push(name);
-    if (names.length !== 1) throw new Error(`the folder holds ${names.join(', ')}`);
-    const written = await (await out.getFileHandle(names[0])).getFile();
-    if (written.size !== 44 + Math.floor(file.size / 2)) {
-      throw new Error(`${names[0]}: ${written.size} bytes`);
-    }
-    await out.removeEntry(names[0]);
-    return seconds;
-  });
-}
-
-function floorInPage() {
-  return page.evaluate(async () => {
-    const started = performance.now();
-    await window.bench.engine.measureReadFloor(window.bench.file);
-    return (performance.now() - started) / 1000;
-  });
+  return copy;
 }
 
 function convertNatively(input) {
@@ -179,52 +89,187 @@ function convertNatively(input) {
   return seconds;
 }
 
+// A call of the bench page's window.bench.
+const call = (browser, name, ...args) =>
+  browser.evaluate(([n, a]) => window.bench[n](...a), [name, args]);
+
+// Prints a row's line, or why it could not be measured.
+async function row(label, measure) {
+  try {
+    console.log(`${label}: ${await measure()}`);
+  } catch (error) {
+    console.log(`${label}: not measured: ${String(error?.message ?? error).split('\n')[0]}`);
+  }
+}
+
+async function bigRow(browser, path, n) {
+  const times = [];
+  for (let i = 0; i < n; ++i) {
+    times.push({
+      convert: await call(browser, 'convert', 'big'),
+      floor: await call(browser, 'readFloor', 'big'),
+      native: convertNatively(inputs.big),
+    });
+  }
+  const ratio = median(times.map((t) => t.convert / t.floor));
+  const limit = path === 'shared' ? 1.5 : 2;
+  return `convert ${fmt(median(times.map((t) => t.convert)))} s` +
+      ` | floor ${fmt(median(times.map((t) => t.floor)))} s, convert / floor ${fmt(ratio)}` +
+      ` | native convert_once ${fmt(median(times.map((t) => t.native)))} s,` +
+      ` convert / native ${fmt(median(times.map((t) => t.convert / t.native)))}` +
+      ` (${roundsSaid(n)}) | target: convert / floor at most ${limit} ${verdict(ratio <= limit)}`;
+}
+
+async function manyRow(browser, n) {
+  const times = [];
+  for (let i = 0; i < n; ++i) times.push(await call(browser, 'batch', 'many'));
+  const count = inputs.many.length;
+  const perFile = median(times.map((t) => t * 1000 / count));
+  return `${fmt(perFile, 2)} ms a file, ${fmt(median(times))} s in all` +
+      ` (${roundsSaid(n)}) | target: at most 5 ms a file ${verdict(perFile <= 5)}`;
+}
+
+async function cdRow(browser, n) {
+  const times = [];
+  for (let i = 0; i < n; ++i) {
+    times.push({
+      convert: await call(browser, 'batch', 'cd'),
+      floor: await call(browser, 'readFloor', 'cd'),
+    });
+  }
+  const ratio = median(times.map((t) => t.convert / t.floor));
+  return `convert ${fmt(median(times.map((t) => t.convert)))} s` +
+      ` | floor ${fmt(median(times.map((t) => t.floor)))} s, convert / floor ${fmt(ratio)}` +
+      ` (${roundsSaid(n)}) | target: convert / floor at most 1.5 ${verdict(ratio <= 1.5)}`;
+}
+
+// The sum of the browser's processes' memory while it converts 1 GiB, above what they held
+// with the engine up and the input chosen just before. The direct path keeps its output until
+// the run ends (and the sample after it), so its target allows for the output's size.
+async function memoryRow(browser, path) {
+  await call(browser, 'dropDownload');
+  const {idle, peak, processes} =
+      await memoryDuring(browser.processes, () => call(browser, 'convert', 'big', {hold: true}));
+  await call(browser, 'dropDownload');
+  const above = peak - idle;
+  const output = 44 + Math.floor(statSync(inputs.big).size / 2);
+  const limit = path === 'shared' ? kMemoryAboveIdle : output + kMemoryAboveIdle;
+  const limitSaid = path === 'shared' ? '300 MiB' : `the output's ${mib(output)} MiB + 300 MiB`;
+  return `peak ${mib(peak)} MiB, idle ${mib(idle)} MiB, ${mib(above)} MiB above idle` +
+      ` (PSS of all ${processes} processes) | target: at most ${limitSaid} above idle` +
+      ` ${verdict(above <= limit)}`;
+}
+
+// The time from navigation start until the page marks its engine's answer, and the path it
+// took, on the site's own page; with waitOffline, answered once its service worker has taken
+// the site.
+async function visit(browser, url, waitOffline) {
+  await browser.goto(url);
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const seen = await browser.evaluate(() => ({
+      answered: performance.getEntriesByName('engine-answered')[0]?.startTime ?? null,
+      path: document.documentElement.dataset.conversionPath ?? null,
+    }));
+    if (seen.answered !== null && seen.path !== null) {
+      if (waitOffline) {
+        // Until the service worker has taken the page (a browser that keeps none here is given
+        // 10 s), and then the settling a user's later visit comes after: WebKitGTK, visited again
+        // at once, takes over a second more to answer.
+        await browser.evaluate(async () => {
+          for (let i = 0; i < 500 && !navigator.serviceWorker?.controller; ++i) {
+            await new Promise((resolve) => setTimeout(resolve, 20));
+          }
+          return null;
+        });
+        await new Promise((resolve) => setTimeout(resolve, kSettleMs));
+      }
+      return seen;
+    }
+    if (Date.now() > deadline) throw new Error(`${url}: the engine did not answer in 30 s`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// kVisits browsers each in a fresh profile, each visiting the page twice: the first visit, and a
+// later one once the first has installed the service worker and settled.
+async function startRow(engine, url) {
+  const first = [];
+  const later = [];
+  for (let i = 0; i < kVisits; ++i) {
+    const profile = join(work, `visits-${engine}-${i}`);
+    const browser = await launchEngine(engine, profile);
+    try {
+      first.push(await visit(browser, url, true));
+      later.push(await visit(browser, url, false));
+    } finally {
+      await browser.close();
+      rmSync(profile, {recursive: true, force: true});
+    }
+  }
+  const paths = (visits) => [...new Set(visits.map((v) => v.path))].join(', ');
+  const firstMs = median(first.map((v) => v.answered));
+  const laterMs = median(later.map((v) => v.answered));
+  const limit = kStartTargetMs[engine];
+  const target = limit === undefined ? 'no target, measured only' :
+      `target: within ${limit} ms ${verdict(firstMs <= limit && laterMs <= limit)}`;
+  return `first visit ${fmt(firstMs, 0)} ms (${paths(first)} path), later visit` +
+      ` ${fmt(laterMs, 0)} ms (${paths(later)} path), from navigation start` +
+      ` (medians of ${kVisits} fresh profiles) | ${target}`;
+}
+
+async function benchEngine({engine, forcePath, rounds: n, plainSite}, servers) {
+  const name = kEngineNames[engine];
+  const profile = join(work, `profile-${engine}`);
+  rmSync(profile, {recursive: true, force: true});
+  let label = name;
+  let browser;
+  try {
+    browser = await launchEngine(engine, profile);
+    await browser.goto(new URL('bench.html', servers.isolated.url).href);
+    await browser.setFiles('#big', [inputs.big]);
+    await browser.setFiles('#many', inputs.many);
+    await browser.setFiles('#cd', inputs.cd);
+    const {path: taken, lacks} = await call(browser, 'start', forcePath ?? null);
+    const why = forcePath ? 'forced' : lacks.join(', ');
+    label = `${name}, ${taken} path${why ? ` (${why})` : ''}`;
+    await call(browser, 'useFolder', taken === 'shared');
+    const where = taken === 'shared' ? 'into a private folder' : 'as a download';
+    await row(`${label}, memory at ${bigSaid} ${where}`, () => memoryRow(browser, taken));
+    await row(`${label}, ${bigSaid} ${where}`, () => bigRow(browser, taken, n));
+    await call(browser, 'useFolder', false);
+    await row(`${label}, ${inputs.many.length} files of` +
+        ` ${sizeSaid(bytesOf(inputs.many) / inputs.many.length)} as one zip`,
+        () => manyRow(browser, n));
+    const cdBytes = bytesOf(inputs.cd);
+    await row(`${label}, the CD's ${inputs.cd.length} files (${fmt(cdBytes / 1e6, 0)} MB)` +
+        ' as one zip', () => cdRow(browser, n));
+  } catch (error) {
+    console.log(`${label}: not measured: ${String(error?.message ?? error).split('\n')[0]}`);
+  } finally {
+    await browser?.close().catch(() => {});
+    rmSync(profile, {recursive: true, force: true});
+  }
+  const served = plainSite ? servers.plain : servers.isolated;
+  const siteSaid = plainSite ? 'served without the isolation headers' : 'served with its headers';
+  await row(`${name}, the site's own page ${siteSaid}, start-up`, () => startRow(engine, served.url));
+}
+
+const servers = {
+  isolated: await serve(siteCopy('site-isolated', false)),
+  plain: await serve(siteCopy('site-plain', true)),
+};
+console.log(`inputs: ${bigSaid}; ${inputs.many.length} files of` +
+    ` ${sizeSaid(bytesOf(inputs.many) / inputs.many.length)}; the CD's shape,` +
+    ` ${inputs.cd.length} files of ${fmt(bytesOf(inputs.cd) / 1e6, 0)} MB`);
 try {
-  await startEngine();
-  const atRest = rendererBytes(profile);
-  const big = join(work, '1g.pcm');
-  await chooseInput(big);
-  const rows = [];
-  let peak1g = 0;
-  let floorPeak = 0;
-  for (let i = 0; i < rounds; ++i) {
-    const converted = await peakDuring(profile, convertInPage);
-    peak1g = Math.max(peak1g, converted.peak);
-    const floor = await peakDuring(profile, floorInPage);
-    floorPeak = Math.max(floorPeak, floor.peak);
-    rows.push({convert: converted.result, floor: floor.result, native: convertNatively(big)});
+  for (const run of kRuns) {
+    const started = Date.now();
+    await benchEngine(run, servers);
+    console.log(`(${kEngineNames[run.engine]}${run.forcePath ? `, ${run.forcePath}` : ''}: ` +
+        `${fmt((Date.now() - started) / 1000, 0)} s)`);
   }
-
-  const peaks = {'1 GiB': peak1g};
-  for (const [label, file] of [['64 MiB', '64m.pcm'], ['3 GiB', '3g.pcm']]) {
-    await chooseInput(join(work, file));
-    peaks[label] = (await peakDuring(profile, convertInPage)).peak;
-  }
-
-  const ready = await pageAnswerTimes(rounds);
-  const ratio = median(rows.map((r) => r.convert / r.floor));
-  const peak = Math.max(...Object.values(peaks));
-  const slowest = Math.max(...ready);
-  const fmt = (v, d = 3) => v.toFixed(d);
-  console.log(`1 GiB, into a private folder  convert ${fmt(median(rows.map((r) => r.convert)))} s` +
-      ` | floor ${fmt(median(rows.map((r) => r.floor)))} s, convert / floor ${fmt(ratio)}` +
-      ` | native convert_once ${fmt(median(rows.map((r) => r.native)))} s,` +
-      ` convert / native ${fmt(median(rows.map((r) => r.convert / r.native)))} (${rounds} rounds)`);
-  console.log('renderer peak memory: ' +
-      ['64 MiB', '1 GiB', '3 GiB'].map((k) => `${fmt(mib(peaks[k]), 0)} MiB at ${k}`).join(', ') +
-      ` (${fmt(mib(atRest), 0)} MiB with the engine up before any conversion,` +
-      ` ${fmt(mib(floorPeak), 0)} MiB at most while the floor reads 1 GiB)`);
-  // One round has no later visit to take the median of.
-  const later = ready.length > 1 ?
-      `${fmt(median(ready.slice(1)), 0)} ms later (median of ${ready.length - 1}), ` :
-      '';
-  console.log(`the page's engine answering after ${fmt(ready[0], 0)} ms on the first visit, ` +
-      `${later}from navigation start`);
-  const verdict = (ok) => (ok ? 'PASS' : 'MISS');
-  console.log(`targets: convert / floor at most 1.5 ${verdict(ratio <= 1.5)}; ` +
-      `renderer peak under 300 MiB at every size ${verdict(mib(peak) < 300)}; ` +
-      `first answer within 1000 ms of navigation start ${verdict(slowest <= 1000)}`);
 } finally {
-  await context.close();
-  server.stop();
+  servers.isolated.stop();
+  servers.plain.stop();
 }
