@@ -103,6 +103,14 @@ FlowStep MainFlow::Next() {
   });
 }
 
+void MainFlow::ConvertShown() {
+  if (stage_ != Stage::kRunning) return;
+  AtRestOnError([&] {
+    run_->ConvertInput(*report_, totals_);
+    return FlowStep{};
+  });
+}
+
 FlowStep MainFlow::NextInput() {
   if (run_->NextInput(*report_, totals_)) {
     // A repaint, and a look for Cancel, for each of ten thousand small files would take longer

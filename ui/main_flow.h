@@ -76,6 +76,10 @@ class MainFlow {
   FlowStep Start(const batch::BatchOptions& options);
   // The answer to kShowProgress and kContinue: converts the input shown, then says what next.
   FlowStep Next();
+  // The first half of Next, for a front-end that hears Cancel only between calls: converts the
+  // input shown, so that a stop asked for meanwhile is heard before the next input begins;
+  // Next then only says what next.
+  void ConvertShown();
   // Cancel, or a close of the window: the run stops before its next input.
   void RequestStop();
   // From Open until the flow is at rest again: a second open meanwhile is refused.

@@ -117,6 +117,14 @@ class WebFlow {
   val next() {
     return Answer([&] { return flow_.Next(); });
   }
+  // Converts the input shown; next() then says what next. Answers a step of kind 'continue', or
+  // the error of one that failed.
+  val convertShown() {
+    return Answer([&] {
+      flow_.ConvertShown();
+      return ui::FlowStep{ui::FlowStep::kContinue, {}, {}, {}};
+    });
+  }
   // The summary last shown, once the run's downloads could not be offered (code: why).
   val notDownloaded(int code) const {
     return SummaryToJs(
@@ -185,8 +193,11 @@ std::string OpenedFromDiskError() {
 std::string PageNotLoadedError() {
   return kPageNotLoadedError;
 }
-std::string NoFolderOutputNote() {
-  return kNoFolderOutputNote;
+// Why the output "..." is disabled (web/start_texts.h): on an address that is not secure;
+// else without a folder picker, or with one but no shared memory.
+std::string NoFolderOutputNote(bool secure, bool picker) {
+  if (!secure) return kFolderOutputNeedsSecureAddressNote;
+  return picker ? kFolderOutputNeedsHeadersNote : kNoFolderOutputNote;
 }
 
 // The key rule for a character's code point (8 for backspace).
@@ -274,6 +285,7 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
       .function("open", &WebFlow::open)
       .function("start", &WebFlow::start)
       .function("next", &WebFlow::next)
+      .function("convertShown", &WebFlow::convertShown)
       .function("notDownloaded", &WebFlow::notDownloaded)
       .function("requestStop", &WebFlow::requestStop)
       .function("busy", &WebFlow::busy);

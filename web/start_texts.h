@@ -1,11 +1,12 @@
 #pragma once
 
-// What the page says when its engine cannot start: each one sentence that says what to do, a
-// message as the error report takes it (ui::ErrorReportText ends it with its full stop). The
-// engine's module on the page's own thread tells the page wherever it is up; where it is not, or
-// none of the page's scripts can run (from disk, or with one of its files missing), the page
-// cannot ask it, so web/page/write_page.cmake writes the last two into the page as well. No
-// semicolon in them: the page's build reads each up to its first.
+// What the page says of itself, each one sentence that says what to do, a message as the error
+// report takes it (ui::ErrorReportText ends it with its full stop): why its engine cannot
+// start, and what it cannot do where it is. The engine's module on the page's own thread tells
+// the page wherever it is up; where it is not, or none of the page's scripts can run (from
+// disk, or with one of its files missing), the page cannot ask it, so web/page/write_page.cmake
+// writes the two errors into the page as well. No semicolon in them: the page's build reads
+// each up to its first.
 namespace pcm::web {
 
 // A browser runs none of the page's module scripts from a file on disk.
@@ -18,9 +19,17 @@ inline constexpr char kPageNotLoadedError[] =
     "Some of this page's files could not be loaded: serve every file of build-web/site, then "
     "reload the page";
 
-// Where the browser cannot write into a folder the user picks, the main window's output "..."
-// is disabled, and this line under it says why.
+// Where the page cannot write into a folder the user picks, the main window's output "..." is
+// disabled, and one of these lines under it says why: the browser has no folder picker, or it
+// has one but the page was given no shared memory (its host sent it without its headers), or
+// its address is not secure (no browser gives such a page either).
 inline constexpr char kNoFolderOutputNote[] =
     "This browser cannot write into a folder: the converted files are downloaded";
+inline constexpr char kFolderOutputNeedsHeadersNote[] =
+    "This page writes into a folder only where its host sends the headers of its headers.json, "
+    "or over HTTPS from the next visit on: the converted files are downloaded";
+inline constexpr char kFolderOutputNeedsSecureAddressNote[] =
+    "This page writes into a folder only at an https:// address or at 127.0.0.1: the converted "
+    "files are downloaded";
 
 }  // namespace pcm::web

@@ -57,10 +57,11 @@ after(async () => {
 });
 
 const hosts = [
-  {what: 'a host without the isolation headers', url: () => servers[0].url},
+  {what: 'a host without the isolation headers', url: () => servers[0].url, secure: true},
   {
     what: 'an address that is not secure',
     url: () => `http://${kInsecureHost}:${new URL(servers[0].url).port}/`,
+    secure: false,
   },
 ];
 
@@ -96,7 +97,8 @@ for (const host of hosts) {
     test('the output "..." is disabled, and the page says why', async () => {
       assert.equal(await page.locator('#frm_Main #btnOutput').isDisabled(), true);
       assert.equal(await page.locator('#pathNote').innerText(),
-          rules.errorReportText(rules.noFolderOutputNote()));
+          // Chromium has the folder picker wherever the address is secure.
+          rules.errorReportText(rules.noFolderOutputNote(host.secure, host.secure)));
     });
 
     test('one file, WAV and RAW, equals pcm2wav\'s', async () => {
@@ -129,6 +131,26 @@ for (const host of hosts) {
       assert.deepEqual(entries.map((e) => e.name), Object.keys(native.files).sort());
       assert.deepEqual(Object.fromEntries(entries.map((e) => [e.name, e.bytes])), native.files);
     });
+
+    test('Cancel while a file converts: that file is the last converted, and downloads alone',
+        async () => {
+          // Large enough to be converting still when Cancel is pressed.
+          const first = fixtures.write('cancel/001.PCM', makePcm(256 << 20, 1));
+          fixtures.write('cancel/002.PCM', makePcm(100, 2));
+          fixtures.write('cancel/003.PCM', makePcm(100, 3));
+          const converted = await download(page, async () => {
+            await pickFolder(page, join(fixtures.path, 'cancel'));
+            await page.waitForFunction(() =>
+              document.querySelector('#BatchProgressDialog-lblCount').textContent === '1 of 3');
+            await page.locator('#BatchProgressDialog-pbCancel').click();
+          });
+          assert.deepEqual(await answerMessageBox(page),
+              {text: '1 converted, 0 failed\nStopped: 2 files not converted.', stop: false});
+          assert.equal(converted.name, '001.wav');
+          assert.ok(converted.bytes.equals(nativeOutputs([first]).files['001.wav']),
+              '001.wav: the bytes differ');
+          rmSync(join(fixtures.path, 'cancel'), {recursive: true});
+        });
 
     test('a file that vanished after it was chosen is "File not found", as pcm2wav says',
         async () => {

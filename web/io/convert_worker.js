@@ -7,7 +7,8 @@ import {DirectInputs} from './direct_files.js';
 import {DownloadOutputs, offeredDownload} from './downloads.js';
 import {EngineHost} from './engine_host.js';
 import {FileTree, sameEntryIdentities} from './file_tree.js';
-import {codeOfFailure, kAwaited, kPageCall, kPath, kStarted, kStep} from './protocol.js';
+import {codeOfFailure, kAwaited, kPageCall, kPath, kStarted, kStep, kWindowsCode}
+  from './protocol.js';
 import {openSession, SpareFiles} from './session.js';
 import {SharedChannel, SharedFiles} from './shared_files.js';
 
@@ -23,19 +24,21 @@ const tree = new FileTree();
 // The path's files as the engine's host calls them: the inputs the path's, the downloads
 // downloads.js's, and the chosen folder's outputs (the shared path's only) folder's.
 function hostFiles(inputs, downloads, folder) {
+  // An fd that is no download's, on a path with no folder: one given up already.
+  const lost = -kWindowsCode.invalidHandle;
   return {
     outFolder: folder?.outFolder ?? null,
     openInput: (fd, file) => inputs.openInput(fd, file),
     read: (fd, heap, pointer, count) => inputs.read(fd, heap, pointer, count),
     closeInput: (fd) => inputs.closeInput(fd),
     createOutput: (fd, {path, name, download}) =>
-        download ? downloads.createOutput(fd, name) : folder.createOutput(fd, path),
+        download ? downloads.createOutput(fd, name) : folder?.createOutput(fd, path) ?? lost,
     write: (fd, heap, pointer, count) => downloads.has(fd) ?
         downloads.write(fd, heap, pointer, count) :
-        folder.write(fd, heap, pointer, count),
-    commit: (fd, keep, key, crc) =>
-        downloads.has(fd) ? downloads.commit(fd, keep, key, crc) : folder.commit(fd, keep),
-    discard: (fd) => downloads.has(fd) ? downloads.discard(fd) : folder.discard(fd),
+        folder?.write(fd, heap, pointer, count) ?? lost,
+    commit: (fd, keep, key, crc) => downloads.has(fd) ? downloads.commit(fd, keep, key, crc) :
+                                                        folder?.commit(fd, keep) ?? lost,
+    discard: (fd) => downloads.has(fd) ? downloads.discard(fd) : folder?.discard(fd),
   };
 }
 
@@ -139,8 +142,15 @@ const kPageCalls = {
       withDownload(stepOf(flow.start(!!raw, String(frequency), outputFolder()))),
   [kPageCall.next]: async () => {
     await spares.ensure();
+    // The input shown is converted in one engine call, what comes next in another, with the
+    // page's messages heard between them: a Cancel pressed while the input converted then
+    // stops the run before its next input begins.
+    const converted = flow.convertShown();
+    if (converted.error) return stepOf(converted);
+    await messagesHeard();
     return withDownload(stepOf(flow.next()));
   },
+  // Answered at once, not in turn (self.onmessage): heard by the call under way.
   [kPageCall.requestStop]: async () => {
     flow.requestStop();
     return null;
@@ -173,6 +183,19 @@ async function start(message) {
   flow = new engine.WebFlow();
 }
 
+// Resolves once the messages that came while this worker was in the engine have been taken:
+// a message of a channel of its own comes after them.
+function messagesHeard() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
 let queue = Promise.resolve();
 
 self.onmessage = async ({data: message}) => {
@@ -185,6 +208,11 @@ self.onmessage = async ({data: message}) => {
     }
     return;
   }
-  // One call at a time, in the order the page made them.
+  // A stop is heard at once, by the call under way; the rest one at a time, in the order the
+  // page made them.
+  if (message.op === kPageCall.requestStop) {
+    answerPage(message);
+    return;
+  }
   queue = queue.then(() => answerPage(message));
 };

@@ -67,9 +67,12 @@ export function offeredDownload(engine, files) {
 // Bytes of an output kept in this worker before they go elsewhere: into a file of the session
 // where one is ready (the output is large, and its bytes are best on disk), else into the parts
 // of a Blob, which holds them apart from this worker's memory (Chromium keeps Blob data in its
-// browser process). Small outputs, a CD's (each under 4 MiB), never touch the private file
-// system, where each file costs more than its conversion.
+// browser process). Small outputs, a CD's (each under 4 MiB), stay Blobs of memory, as each file
+// of the private file system costs more than its conversion; but only up to kRunKeptBytes in a
+// run, after which they go into session files too, so that a run's memory stays bounded where
+// the browser has a private file system.
 const kKeptBytes = 4 << 20;
+const kRunKeptBytes = 256 << 20;
 
 /** One download being written: in memory, then in a session file or in Blob parts. */
 class DownloadOutput {
@@ -79,11 +82,11 @@ class DownloadOutput {
     this.gatheredBytes = 0;
     this.parts = [];      // Blob parts, where no session file took the bytes
     this.spilled = null;  // {tempName, access} where one did
-    this.size = 0;
+    this.size = 0;        // the bytes written, and so where the next go in a session file
   }
 
-  /** @param {function(): ?{tempName: string, access: !FileSystemSyncAccessHandle}} takeSpare */
-  write(heap, pointer, count, takeSpare) {
+  /** @param {!DownloadOutputs} outputs */
+  write(heap, pointer, count, outputs) {
     if (this.spilled) {
       this.writeToFile(heap.subarray(pointer, pointer + count));
       return;
@@ -91,13 +94,18 @@ class DownloadOutput {
     this.gathered.push(heap.slice(pointer, pointer + count));
     this.gatheredBytes += count;
     this.size += count;
-    if (this.gatheredBytes < kKeptBytes) return;
-    if (!this.parts.length) this.spilled = takeSpare();
+    if (this.gatheredBytes >= kKeptBytes) this.moveOut(outputs.spares.take());
+  }
+
+  // The bytes gathered go into spare's file, and the rest after them; with no spare, into a
+  // Blob part.
+  moveOut(spare) {
+    if (!this.parts.length) this.spilled = spare;
     const gathered = this.gathered;
     this.gathered = [];
     this.gatheredBytes = 0;
     if (this.spilled) {
-      this.size -= gathered.reduce((n, bytes) => n + bytes.length, 0);
+      this.size = 0;
       for (const bytes of gathered) this.writeToFile(bytes);
     } else {
       this.parts.push(new Blob(gathered));
@@ -110,8 +118,15 @@ class DownloadOutput {
     if (written !== bytes.length) throw failure(kWindowsCode.diskFull);
   }
 
-  /** @return {!Object} the complete download's bytes: {file} or {tempName} */
-  finish() {
+  /**
+   * @param {!DownloadOutputs} outputs
+   * @return {!Object} the complete download's bytes: {file} or {tempName}
+   */
+  finish(outputs) {
+    if (!this.spilled && !this.parts.length && outputs.overBudget(this.gatheredBytes)) {
+      const spare = outputs.spares.take();
+      if (spare) this.moveOut(spare);
+    }
     if (this.spilled) {
       this.spilled.access.flush();
       this.spilled.access.close();
@@ -138,9 +153,16 @@ export class DownloadOutputs {
   constructor(spares) {
     this.spares = spares;
     this.outputs = new Map();  // fd -> DownloadOutput
+    this.keptBytes = 0;        // of the run's downloads in memory
     this.list = new DownloadList((download) => {
       if (download.tempName) this.spares.remove(download.tempName);
+      if (download.file) this.keptBytes -= download.file.size;
     });
+  }
+
+  /** Whether bytes more in memory would take the run's past its budget. */
+  overBudget(bytes) {
+    return this.keptBytes + bytes > kRunKeptBytes;
   }
 
   has(fd) {
@@ -158,7 +180,7 @@ export class DownloadOutputs {
     const output = this.outputs.get(fd);
     if (!output) return -kWindowsCode.invalidHandle;
     try {
-      output.write(heap, pointer, count, () => this.spares.take());
+      output.write(heap, pointer, count, this);
     } catch (error) {
       this.discard(fd);
       // Out of memory for the bytes, or a session file that took no more.
@@ -178,7 +200,10 @@ export class DownloadOutputs {
     this.outputs.delete(fd);
     if (!output) return -kWindowsCode.invalidHandle;
     try {
-      this.list.add({name: output.name, key, crc, ...output.finish()}, keep);
+      const bytes = output.finish(this);
+      // Counted before it joins: one refused is released, and so no longer counted.
+      if (bytes.file) this.keptBytes += bytes.file.size;
+      this.list.add({name: output.name, key, crc, ...bytes}, keep);
     } catch (error) {
       output.close();
       if (output.spilled) this.spares.remove(output.spilled.tempName);
@@ -203,6 +228,7 @@ export class DownloadOutputs {
    */
   async take() {
     const done = this.list.take();
+    this.keptBytes = 0;
     try {
       const files = [];
       for (const d of done) {

@@ -41,21 +41,13 @@ export async function loadRules() {
 }
 
 /**
- * The path this browser offers: shared memory (a cross-origin isolated page) and the origin's
- * private file system, where downloads are staged; else the direct path, which needs neither.
- * Asked of the browser, never of its name.
- * @return {!Promise<string>} one of kPath
+ * The path this browser offers: shared memory, which a page has only when cross-origin
+ * isolated, else the direct path, which needs none. Asked of the browser, never of its name.
+ * @return {string} one of kPath
  */
-export async function offeredPath() {
-  if (typeof SharedArrayBuffer === 'undefined' || !globalThis.crossOriginIsolated) {
-    return kPath.direct;
-  }
-  try {
-    await navigator.storage.getDirectory();
-  } catch {
-    return kPath.direct;
-  }
-  return kPath.shared;
+export function offeredPath() {
+  const shared = typeof SharedArrayBuffer !== 'undefined' && globalThis.crossOriginIsolated;
+  return shared ? kPath.shared : kPath.direct;
 }
 
 function moduleWorker(script) {
@@ -101,7 +93,7 @@ async function startDirect(rules) {
  */
 export async function startEngine(
     {privateFolderWrites = true, rules = loadRules(), path = undefined} = {}) {
-  const chosen = path ?? await offeredPath();
+  const chosen = path ?? offeredPath();
   const [loaded, {convert, control}] = await Promise.all([
     rules,
     chosen === kPath.shared ? startShared(rules, privateFolderWrites) : startDirect(rules),
@@ -155,10 +147,10 @@ export async function startEngine(
     open: (items) => call(kPageCall.open, {items}),
     start: ({raw, frequency}) => call(kPageCall.start, {raw, frequency}),
     next: () => call(kPageCall.next),
-    // On the shared path seen at once, between two of the engine's file operations, even
-    // while the worker is busy converting: the flow then stops before its next input, as a
-    // desktop window that looks for Cancel while a file converts. On the direct path, between
-    // two inputs, when the worker takes its next call.
+    // Heard by the input under way: on the shared path between two of the engine's reads,
+    // even while the worker is busy converting; on either, once that input is converted and
+    // before the next begins. The flow then stops before its next input, as a desktop window
+    // that looks for Cancel while a file converts.
     requestStop: () => {
       if (control) Atomics.store(control, kSlot.stop, kStop.asked);
       return call(kPageCall.requestStop);

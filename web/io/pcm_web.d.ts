@@ -37,6 +37,7 @@ export class WebFlow {
   open(paths: string[], outputFolderChosen: boolean): FlowStep;
   start(raw: boolean, frequencyText: string, outputFolder: string): FlowStep;
   next(): FlowStep;
+  convertShown(): FlowStep;
   notDownloaded(code: number): BatchSummary;
   requestStop(): void;
   busy(): boolean;
@@ -54,7 +55,7 @@ export interface PcmWeb {
   unnamedFolderPath(item: number): string;
   openedFromDiskError(): string;
   pageNotLoadedError(): string;
-  noFolderOutputNote(): string;
+  noFolderOutputNote(secure: boolean, picker: boolean): string;
   notDownloadedMessage(converted: number, code: number): string;
   downloadKey(outputName: string): string;
   zipParts(entries: ZipEntry[]): {headers: Uint8Array[]; trailer: Uint8Array};

@@ -22,9 +22,9 @@ export const kPageCall = Object.freeze({
 });
 
 // The conversion path, chosen at start by what the browser offers: with shared memory the
-// engine waits on io_worker.js for every asynchronous file operation (and can write into a
-// picked folder); without it, the conversion worker reads each File itself, synchronously, and
-// keeps each output in memory until its run is offered.
+// engine waits on io_worker.js for every asynchronous file operation (its reads, and writes into
+// a picked folder); without it, the conversion worker reads each File itself, synchronously.
+// On both, the conversion worker writes the downloads itself (downloads.js).
 export const kPath = Object.freeze({shared: 'shared', direct: 'direct'});
 
 // The shared buffer of the two workers of the shared path: the control words, the bytes read
@@ -77,10 +77,6 @@ export const kVolume = Object.freeze({input: 1, outputFolder: 2, download: 3, fo
 // What has no better match is the caller's fallback: a read or a write fault, as EIO natively.
 const kCodeOfErrorName = Object.freeze({
   NotFoundError: kWindowsCode.fileNotFound,
-  // Firefox's answers for a File whose file has gone since it was chosen: a read's, and
-  // FileReaderSync's (an XPCOM error, not a DOMException).
-  AbortError: kWindowsCode.fileNotFound,
-  NS_ERROR_FILE_NOT_FOUND: kWindowsCode.fileNotFound,
   // A file that changed since it was chosen, or that the system will not read now: the
   // medium's bad data, as a read that fails natively.
   NotReadableError: kWindowsCode.readFault,
@@ -106,6 +102,14 @@ export function windowsCodeOf(error, fallback) {
   return kCodeOfErrorName[error?.name] ?? fallback;
 }
 
+// What only a read of a File means by its error's name: Firefox's answers for a File whose
+// file has gone since it was chosen, a read's and FileReaderSync's (an XPCOM error, not a
+// DOMException). Elsewhere an AbortError is no missing file.
+const kCodeOfReadErrorName = Object.freeze({
+  AbortError: kWindowsCode.fileNotFound,
+  NS_ERROR_FILE_NOT_FOUND: kWindowsCode.fileNotFound,
+});
+
 /**
  * The Windows code of a failed read of a File: the browser's own word where it names one (a
  * DOMException, Firefox's XPCOM errors), else a read fault (a stream's bare TypeError says
@@ -115,7 +119,8 @@ export function windowsCodeOf(error, fallback) {
  */
 export function readCodeOf(error) {
   const named = error instanceof DOMException || String(error?.name).startsWith('NS_ERROR_');
-  return named ? windowsCodeOf(error, kWindowsCode.readFault) : kWindowsCode.readFault;
+  if (!named) return kWindowsCode.readFault;
+  return kCodeOfReadErrorName[error.name] ?? windowsCodeOf(error, kWindowsCode.readFault);
 }
 
 /**

@@ -457,7 +457,8 @@ async function start() {
   if (!engine.writesFolders || !window.showDirectoryPicker) {
     btnOutput.disabled = true;
     const note = document.getElementById('pathNote');
-    note.textContent = rules.errorReportText(rules.noFolderOutputNote());
+    const [secure, picker] = [globalThis.isSecureContext, !!window.showDirectoryPicker];
+    note.textContent = rules.errorReportText(rules.noFolderOutputNote(secure, picker));
     note.hidden = false;
   }
   setPageBusy(false);

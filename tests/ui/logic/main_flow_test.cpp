@@ -266,6 +266,36 @@ TEST(MainFlow, AStopBetweenFilesLeavesTheRestNotConverted) {
   EXPECT_EQ(page.summary->text, "5 converted, 0 failed");
 }
 
+// A front-end that hears Cancel only between its calls converts the input shown first: a stop
+// asked for then is heard before the next input begins, so the file being converted is the
+// last, as where Cancel is heard while it converts.
+TEST(MainFlow, AStopHeardAfterTheInputShownIsConvertedBeginsNoOther) {
+  const TempDir cd, out;
+  WriteInputs(cd, {"1.pcm", "2.pcm", "3.pcm"});
+  ui::MainFlow flow(SteppingClock());
+  PageFront page(flow);
+  page.fields.Output = FolderOf(out);
+  page.Open({Utf8FromPath(cd.path())});
+  page.Answer();
+  ASSERT_EQ(page.shown, (std::vector<std::string>{"1 of 3 1.pcm"}));
+  flow.ConvertShown();
+  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav"}));
+  flow.RequestStop();
+  page.AnswerToTheEnd();
+  EXPECT_EQ(page.shown, (std::vector<std::string>{"1 of 3 1.pcm"}));
+  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav"}));
+  ASSERT_TRUE(page.summary);
+  EXPECT_EQ(page.summary->text, "1 converted, 0 failed\nStopped: 2 files not converted.");
+
+  // Without a stop, Next after it goes on with the rest, each converted once.
+  page.Open({Utf8FromPath(cd.path())});
+  page.Answer();
+  flow.ConvertShown();
+  flow.ConvertShown();
+  page.AnswerToTheEnd();
+  EXPECT_EQ(page.summary->text, "3 converted, 0 failed");
+}
+
 // Ten thousand small files are not ten thousand repaints: after the first, a state is shown
 // at most 20 times a second (here, with a clock that stands still, never), and the one held
 // back is shown last, before the summary, without taking input.
