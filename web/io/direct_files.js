@@ -3,8 +3,9 @@
 // inside a conversion.
 import {kWindowsCode, readCodeOf} from './protocol.js';
 
-// Bytes read at a time: a File's small reads are slow in every engine.
-const kReadBlock = 4 << 20;
+// Bytes read at a time: a File's small reads are slow in every engine (Chromium reads 1 GiB in
+// 2.3 s by 1 MiB, 1.5 s by 4 MiB, 1.0 s by 16 MiB).
+const kReadBlock = 16 << 20;
 
 /** The inputs: fd -> {file, at, block, offset}, read ahead one block at a time. */
 export class DirectInputs {
