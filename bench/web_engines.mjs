@@ -5,23 +5,19 @@
 // puppeteer-core over WebDriver BiDi, WebKitGTK's MiniBrowser through WebKitWebDriver with
 // selenium-webdriver: the driver is started here and selenium only talks to it, so that its
 // selenium-manager, which would look for drivers online, never runs.
-import {spawn} from 'node:child_process';
 import {mkdirSync, readdirSync, readFileSync} from 'node:fs';
-import {createServer} from 'node:net';
 import {join} from 'node:path';
 
 import {chromium} from '../web/node_modules/playwright-core/index.mjs';
 import puppeteer from '../web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 import webdriver from '../web/node_modules/selenium-webdriver/index.js';
+import {kBrowser, startDriver, withTimeout} from '../tests/web/engines/webkit.mjs';
 import {chromiumArgs} from '../tests/web/harness.mjs';
 
 const kChromium = '/usr/lib/chromium/chromium';
 const kFirefox = '/usr/bin/firefox-esr';
-const kWebKitDriver = '/usr/bin/WebKitWebDriver';
-const kMiniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // Long enough for any call of the benchmark; a browser that hangs still ends the run.
 const kCallTimeoutMs = 30 * 60 * 1000;
-const kStartTimeoutMs = 60000;
 
 export const kEngineNames = {chromium: 'Chromium', firefox: 'Firefox ESR', webkit: 'WebKitGTK'};
 
@@ -61,15 +57,6 @@ export function processTree(root, {withRoot = true} = {}) {
     queue.push(...(below.get(pid) ?? []));
   }
   return tree;
-}
-
-function withTimeout(promise, what) {
-  let timer;
-  const timeout = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${kStartTimeoutMs} ms`)),
-        kStartTimeoutMs);
-  });
-  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
 async function launchChromium(profile) {
@@ -115,66 +102,15 @@ async function launchFirefox(profile) {
   };
 }
 
-async function freePort() {
-  const probe = createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const {port} = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
-
-// WebKitWebDriver on a free port, its home (where the browser keeps what it keeps) the profile;
-// in a process group of its own, so that the browser it starts goes with it. The display is the
-// one the benchmark runs under (xvfb-run).
-async function startWebKitDriver(profile) {
-  if (!process.env.DISPLAY) throw new Error('WebKitGTK needs a display: run under xvfb-run');
-  const port = await freePort();
-  const home = (sub) => {
-    mkdirSync(join(profile, sub), {recursive: true});
-    return join(profile, sub);
-  };
-  const driver = spawn(kWebKitDriver, [`--port=${port}`], {
-    stdio: 'ignore',
-    detached: true,
-    env: {...process.env, HOME: profile, XDG_CONFIG_HOME: home('config'),
-      XDG_CACHE_HOME: home('cache'), XDG_DATA_HOME: home('data')},
-  });
-  const url = `http://127.0.0.1:${port}`;
-  const exited = new Promise((resolve, reject) => {
-    driver.once('exit', (code) => reject(new Error(`WebKitWebDriver exited with ${code}`)));
-  });
-  const listening = (async () => {
-    for (;;) {
-      try {
-        if ((await fetch(`${url}/status`)).ok) return;
-      } catch {
-        // Not listening yet.
-      }
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  })();
-  await withTimeout(Promise.race([listening, exited]), 'WebKitWebDriver');
-  driver.removeAllListeners('exit');
-  return {
-    url,
-    pid: driver.pid,
-    stop() {
-      try {
-        process.kill(-driver.pid);
-      } catch {
-        // Gone already.
-      }
-    },
-  };
-}
-
 async function launchWebKit(profile) {
-  const driver = await startWebKitDriver(profile);
+  if (!process.env.DISPLAY) throw new Error('WebKitGTK needs a display: run under xvfb-run');
+  // The driver's home (where the browser keeps what it keeps) is the profile.
+  const driver = await startDriver(process.env.DISPLAY, profile);
   let session;
   try {
     session = await withTimeout(new webdriver.Builder().usingServer(driver.url).withCapabilities({
       'browserName': 'MiniBrowser',
-      'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
+      'webkitgtk:browserOptions': {binary: kBrowser, args: ['--automation']},
     }).build(), 'a WebKitGTK session');
     await session.manage().setTimeouts({script: kCallTimeoutMs, pageLoad: kCallTimeoutMs});
   } catch (error) {

@@ -15,7 +15,7 @@ const {Builder, By, Key, Origin} = webdriver;
 
 export const name = 'WebKitGTK';
 const kDriver = '/usr/bin/WebKitWebDriver';
-const kBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+export const kBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const kDisplay = '/usr/bin/Xvfb';
 // Starting the display, the driver and the browser each takes a second or two.
 const kStartTimeoutMs = 30000;
@@ -42,7 +42,8 @@ export function missing() {
   return null;
 }
 
-function withTimeout(promise, what) {
+// Also the benchmark's (bench/web_engines.mjs), as startDriver and kBrowser are.
+export function withTimeout(promise, what) {
   let timer;
   const timeout = new Promise((resolve, reject) => {
     timer = setTimeout(() => reject(new Error(`${what}: no answer in ${kStartTimeoutMs} ms`)),
@@ -78,7 +79,7 @@ async function freePort() {
 
 // WebKitWebDriver on a free port, in a process group of its own so that the browser it starts
 // goes with it; its home a fresh folder, where the browser keeps whatever it keeps.
-async function startDriver(display, home) {
+export async function startDriver(display, home) {
   const port = await freePort();
   const driver = spawn(kDriver, [`--port=${port}`], {
     stdio: 'ignore',
@@ -104,6 +105,7 @@ async function startDriver(display, home) {
   driver.removeAllListeners('exit');
   return {
     url,
+    pid: driver.pid,
     stop() {
       try {
         process.kill(-driver.pid);
