@@ -187,6 +187,10 @@ bool BatchRun::NextInput(BatchReport& report, BatchTotals& totals) {
   return true;
 }
 
+std::string BatchRun::UpcomingInput() const {
+  return next_ < inputs_.size() ? inputs_[next_] : std::string();
+}
+
 void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
   if (!current_) return;
   const std::string& input = inputs_[*current_];

@@ -82,6 +82,9 @@ class BatchRun {
   bool NextInput(BatchReport& report, BatchTotals& totals);
   // All of that input's checks and its conversion, each failure reported and counted.
   void ConvertInput(BatchReport& report, BatchTotals& totals);
+  // The input that NextInput would begin after the one begun, or empty at the last: a reader
+  // that fetches ahead can start on it while the one begun converts.
+  std::string UpcomingInput() const;
 
  private:
   struct State;

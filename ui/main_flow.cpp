@@ -111,6 +111,10 @@ void MainFlow::ConvertShown() {
   });
 }
 
+std::string MainFlow::UpcomingInput() const {
+  return stage_ == Stage::kRunning && run_ ? run_->UpcomingInput() : std::string();
+}
+
 FlowStep MainFlow::NextInput() {
   if (run_->NextInput(*report_, totals_)) {
     // A repaint, and a look for Cancel, for each of ten thousand small files would take longer

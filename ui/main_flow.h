@@ -80,6 +80,9 @@ class MainFlow {
   // input shown, so that a stop asked for meanwhile is heard before the next input begins;
   // Next then only says what next.
   void ConvertShown();
+  // The input after the one shown, while a run is under way, else empty: for a front-end whose
+  // reads can begin ahead of the conversion.
+  std::string UpcomingInput() const;
   // Cancel, or a close of the window: the run stops before its next input.
   void RequestStop();
   // From Open until the flow is at rest again: a second open meanwhile is refused.

@@ -130,6 +130,8 @@ class WebFlow {
     return SummaryToJs(
         ui::NotDownloaded(lastSummary_.value_or(ui::BatchSummary{}), MessageOf(code)));
   }
+  // The engine path of the input after the one shown, or empty.
+  std::string upcomingInput() const { return flow_.UpcomingInput(); }
   void requestStop() { flow_.RequestStop(); }
   bool busy() const { return flow_.Busy(); }
 
@@ -286,6 +288,7 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
       .function("start", &WebFlow::start)
       .function("next", &WebFlow::next)
       .function("convertShown", &WebFlow::convertShown)
+      .function("upcomingInput", &WebFlow::upcomingInput)
       .function("notDownloaded", &WebFlow::notDownloaded)
       .function("requestStop", &WebFlow::requestStop)
       .function("busy", &WebFlow::busy);

@@ -212,10 +212,14 @@ TEST(BatchRun, AskingAgainForTheNextInputKeepsTheOneBegun) {
   options.OutputFolder = out.Folder();
   batch::BatchTotals totals;
   batch::BatchRun run(inputs, options);
+  // What a reader may fetch ahead: the input after the one begun, and none after the last.
+  std::vector<std::string> upcoming;
   while (run.NextInput(report, totals)) {
     ASSERT_TRUE(run.NextInput(report, totals));
+    upcoming.push_back(run.UpcomingInput());
     run.ConvertInput(report, totals);
   }
+  EXPECT_EQ(upcoming, (std::vector<std::string>{inputs[1], inputs[2], ""}));
   EXPECT_EQ(report.done, (std::vector<std::size_t>{0, 1, 2}));
   EXPECT_EQ(totals.Converted, 3);
   EXPECT_EQ(totals.NotConverted, 0);

@@ -186,11 +186,12 @@ describe('into a chosen folder', () => {
       async () => {
         await clearPrivateFolder(page, picked);
         const first = fixtures.write('failing/001.PCM', big);
-        const gone = fixtures.write('failing/002.PCM', makePcm(100, 2));
-        const last = fixtures.write('failing/003.PCM', makePcm(100, 3));
+        const second = fixtures.write('failing/002.PCM', makePcm(100, 2));
+        const gone = fixtures.write('failing/003.PCM', makePcm(100, 3));
         await pickFolder(page, join(fixtures.path, 'failing'));
         // Gone while the first converts, once the page holds the files the browser listed: a
-        // file gone before the browser has looked at it fails otherwise.
+        // file gone before the browser has looked at it fails otherwise. The third, as the
+        // second is read already, ahead of its conversion.
         await page.waitForFunction(() =>
           document.querySelector('#BatchProgressDialog-lblCount').textContent === '1 of 3' &&
               document.querySelector('#BatchProgressDialog-lblInput').textContent ===
@@ -198,11 +199,11 @@ describe('into a chosen folder', () => {
         rmSync(gone);
         const summary = await answerMessageBox(page);
         assert.deepEqual(summary, {
-          text: `2 converted, 1 failed\n\nfailing/002.PCM: ${nativeMessage(gone)}`,
+          text: `2 converted, 1 failed\n\nfailing/003.PCM: ${nativeMessage(gone)}`,
           stop: true,
         });
         assert.deepEqual(await readPrivateFolder(page, picked),
-            digestsOf(nativeOutputs([first, last]).files));
+            digestsOf(nativeOutputs([first, second]).files));
         rmSync(join(fixtures.path, 'failing'), {recursive: true});
       });
 

@@ -6,7 +6,7 @@
 import {DirectInputs} from './direct_files.js';
 import {DownloadOutputs, offeredDownload} from './downloads.js';
 import {EngineHost} from './engine_host.js';
-import {FileTree, sameEntryIdentities} from './file_tree.js';
+import {FileTree, partsOf, sameEntryIdentities} from './file_tree.js';
 import {codeOfFailure, kAwaited, kPageCall, kPath, kStarted, kStep, kWindowsCode}
   from './protocol.js';
 import {openSession, SpareFiles} from './session.js';
@@ -28,7 +28,7 @@ function hostFiles(inputs, downloads, folder) {
   const lost = -kWindowsCode.invalidHandle;
   return {
     outFolder: folder?.outFolder ?? null,
-    openInput: (fd, file) => inputs.openInput(fd, file),
+    openInput: (fd, file, path) => inputs.openInput(fd, file, path),
     read: (fd, heap, pointer, count) => inputs.read(fd, heap, pointer, count),
     closeInput: (fd) => inputs.closeInput(fd),
     createOutput: (fd, {path, name, download}) =>
@@ -64,6 +64,12 @@ async function sharedPath({sab, controlBytes, readBytes, port, privateFolderWrit
     },
     takeDownloads: () => downloads.take(),
     measureReadFloor: (file) => channel.ask(kAwaited.measureReadFloor, {file}),
+    // The input after the one about to convert is read meanwhile, by io_worker.js: a CD's
+    // files are small, and each would otherwise wait for its first bytes.
+    fetchAhead(enginePath) {
+      const node = enginePath ? tree.lookUp(partsOf(enginePath)).node : null;
+      channel.fetchAhead(enginePath, node?.type === 'file' ? node.file : null);
+    },
   };
 }
 
@@ -79,6 +85,8 @@ function directPath(spares) {
     async beginRun() {},
     takeDownloads: () => downloads.take(),
     measureReadFloor: async (file) => inputs.measureReadFloor(file),
+    // One thread reads and converts: nothing can be read ahead.
+    fetchAhead() {},
   };
 }
 
@@ -142,6 +150,7 @@ const kPageCalls = {
       withDownload(stepOf(flow.start(!!raw, String(frequency), outputFolder()))),
   [kPageCall.next]: async () => {
     await spares.ensure();
+    path.fetchAhead(flow.upcomingInput());
     // The input shown is converted in one engine call, what comes next in another, with the
     // page's messages heard between them: a Cancel pressed while the input converted then
     // stops the run before its next input begins.

@@ -103,7 +103,7 @@ export class EngineHost {
     const found = this.tree.lookUp(parts);
     if (found.error) return -found.error;
     if (found.none || found.node.type !== 'file') return -kWindowsCode.fileNotFound;
-    return this.files.openInput(++this.fdCount, found.node.file);
+    return this.files.openInput(++this.fdCount, found.node.file, path);
   }
 
   read(fd, heap, pointer, count) {

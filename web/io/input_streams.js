@@ -147,12 +147,13 @@ export async function measureStreamFloor(file) {
 }
 
 /**
- * Opens file as a stream, once its first bytes are there: a file gone since it was chosen
- * fails here, as its opening does natively.
+ * Opens file as a stream (or takes the one begun for it ahead), once its first bytes are
+ * there: a file gone since it was chosen fails here, as its opening does natively.
+ * @param {!File} file
+ * @param {!InputStream=} stream
  * @return {!Promise<(!InputStream|number)>} the stream, or the code of its failure
  */
-export async function openStream(file) {
-  const stream = new InputStream(file);
+export async function openStream(file, stream = new InputStream(file)) {
   await stream.waitFor(1);
   if (stream.error && !stream.queued) {
     stream.close();

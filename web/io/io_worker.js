@@ -4,7 +4,7 @@
 // buffer until this worker has done it and written the answer there. Reads run ahead of the
 // engine (input_streams.js), writes into a folder run behind it (folder_outputs.js).
 import {OutputFolder} from './folder_outputs.js';
-import {measureStreamFloor, openStream} from './input_streams.js';
+import {InputStream, measureStreamFloor, openStream} from './input_streams.js';
 import {sameEntryIdentities} from './file_tree.js';
 import {SpareFiles} from './session.js';
 import {codeOfFailure, failure, kAwaited, kSlot, kStarted, kState, kWaited, kWindowsCode, readCodeOf}
@@ -17,6 +17,10 @@ let port;      // to the conversion worker
 let spares = null;  // the session's files (session.js), given by the conversion worker
 const folder = new OutputFolder();
 const inputs = new Map();     // fd -> InputStream
+// {path, stream} of the inputs that come next, read ahead: the one about to convert, whose hint
+// came a call earlier, and the one after it.
+const ahead = [];
+const kAheadInputs = 2;
 const outputs = new Map();    // fd -> FolderOutput
 // Outputs that the conversion worker writes itself into the private folder chosen, through a
 // file of the session's folder: fd -> {parent, name} where each goes once complete.
@@ -63,8 +67,10 @@ async function commitTemp({fd, tempName, keep}) {
 // The requests the engine waits on, each answered through the shared buffer: a number, or
 // {json} for those that answer an object.
 const kWaitedOn = {
-  [kWaited.openInput]: async ({fd, file}) => {
-    const stream = await openStream(file);
+  [kWaited.openInput]: async ({fd, file, path}) => {
+    const at = ahead.findIndex((a) => a.path === path);
+    const begun = at >= 0 ? ahead.splice(at, 1)[0].stream : undefined;
+    const stream = await openStream(file, begun);
     if (typeof stream === 'number') return -stream;
     inputs.set(fd, stream);
     return fd;
@@ -179,10 +185,18 @@ const kAwaitedOn = {
   [kAwaited.mount]: ({entries}) => sameEntryIdentities(entries, folder.inputHandles),
   [kAwaited.beginRun]: async () => {
     folder.beginRun();
+    for (const {stream} of ahead.splice(0)) stream.close();
     return null;
   },
   [kAwaited.measureReadFloor]: ({file}) => measureStreamFloor(file),
 };
+
+// An input that comes next, read from now on; the oldest read ahead goes past kAheadInputs.
+function fetchAhead({path, file}) {
+  if (!file || ahead.some((a) => a.path === path)) return;
+  ahead.push({path, stream: new InputStream(file)});
+  if (ahead.length > kAheadInputs) ahead.shift().stream.close();
+}
 
 self.onmessage = async ({data: message}) => {
   if (message.op !== kStarted.init) return;
@@ -193,6 +207,10 @@ self.onmessage = async ({data: message}) => {
   port.onmessage = async ({data: request}) => {
     if (request.waited) {
       await answerWaitedOn(request);
+      return;
+    }
+    if (request.op === kAwaited.fetchAhead) {
+      fetchAhead(request);
       return;
     }
     try {

@@ -38,6 +38,7 @@ export class WebFlow {
   start(raw: boolean, frequencyText: string, outputFolder: string): FlowStep;
   next(): FlowStep;
   convertShown(): FlowStep;
+  upcomingInput(): string;
   notDownloaded(code: number): BatchSummary;
   requestStop(): void;
   busy(): boolean;

@@ -66,6 +66,8 @@ export const kAwaited = Object.freeze({
   chooseFolder: 'chooseFolder',
   mount: 'mount',
   beginRun: 'beginRun',
+  // Not answered: the input that comes next, whose reads may begin.
+  fetchAhead: 'fetchAhead',
   measureReadFloor: 'measureReadFloor',
 });
 

@@ -4,7 +4,7 @@
 // written the answer there. Outputs into a folder of the private file system are written here
 // directly, through a sync access handle on a file of the session's folder, as fast as the disk
 // takes them, and then moved into place by io_worker.js.
-import {codeOfFailure, kSlot, kState, kStop, kWaited, kWindowsCode} from './protocol.js';
+import {codeOfFailure, kAwaited, kSlot, kState, kStop, kWaited, kWindowsCode} from './protocol.js';
 
 /** The shared buffer and the port to io_worker.js. */
 export class SharedChannel {
@@ -62,6 +62,11 @@ export class SharedChannel {
     });
   }
 
+  /** Hints that the input at path (file) comes next: its reads may begin now. */
+  fetchAhead(path, file) {
+    this.port.postMessage({op: kAwaited.fetchAhead, path, file});
+  }
+
   /** A new run: no stop asked for yet. */
   clearStop() {
     Atomics.store(this.control, kSlot.stop, kStop.none);
@@ -112,8 +117,9 @@ export class SharedFiles {
     this.outputs = new Map();
   }
 
-  openInput(fd, file) {
-    const result = this.channel.waitOn({op: kWaited.openInput, fd, file});
+  // path: the engine's, by which a read fetched ahead is found.
+  openInput(fd, file, path) {
+    const result = this.channel.waitOn({op: kWaited.openInput, fd, file, path});
     if (result < 0) return result;
     this.inputs.set(fd, {kept: null, ended: false});
     return fd;
