@@ -91,9 +91,14 @@ class DownloadOutput {
       this.writeToFile(heap.subarray(pointer, pointer + count));
       return;
     }
+    this.size += count;
+    if (!outputs.spares.session) {
+      // Nowhere else for the bytes: each write a Blob part at once, one copy of them, not two.
+      this.parts.push(new Blob([heap.subarray(pointer, pointer + count)]));
+      return;
+    }
     this.gathered.push(heap.slice(pointer, pointer + count));
     this.gatheredBytes += count;
-    this.size += count;
     if (this.gatheredBytes >= kKeptBytes) this.moveOut(outputs.spares.take());
   }
 
