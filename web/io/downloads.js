@@ -1,6 +1,7 @@
 // The downloads, on either path: each output written, the run's list of those complete, and
 // what the page is offered once the run ends, the only output as itself or several as one zip.
 import {codeOfFailure, failure, kWindowsCode} from './protocol.js';
+import {release} from './spent_bytes.js';
 
 /**
  * The run's complete downloads in the order they were converted, each with at least {name, key}:
@@ -115,6 +116,8 @@ class DownloadOutput {
     } else {
       this.parts.push(new Blob(gathered));
     }
+    // Copied: their memory is no one's now.
+    for (const bytes of gathered) release(bytes);
   }
 
   writeToFile(bytes) {
@@ -137,7 +140,10 @@ class DownloadOutput {
       this.spilled.access.close();
       return {tempName: this.spilled.tempName};
     }
-    return {file: new Blob([...this.parts, ...this.gathered])};
+    const file = new Blob([...this.parts, ...this.gathered]);
+    for (const bytes of this.gathered) release(bytes);
+    this.gathered = [];
+    return {file};
   }
 
   close() {

@@ -1,27 +1,9 @@
 // The shared path's inputs: each File read through its stream, ahead of the engine, the chunks
 // kept until the engine takes them.
 import {readCodeOf} from './protocol.js';
+import {release} from './spent_bytes.js';
 
 const kReadAhead = 8 << 20;  // bytes kept read ahead of the engine per open input
-
-// A spent chunk's memory, given back at once: transferred to a port that is closed, which
-// frees it. Left to the collector, a worker that reads without pause holds hundreds of MiB of
-// spent chunks (the renderer grew by 600 MiB reading 1 GiB).
-const spentChunks = (() => {
-  const channel = new MessageChannel();
-  channel.port2.close();
-  return channel.port1;
-})();
-
-function release(chunk) {
-  // Only a chunk that is its whole buffer: a view of part of one may share it with another.
-  if (chunk.byteOffset !== 0 || chunk.byteLength !== chunk.buffer.byteLength) return;
-  try {
-    spentChunks.postMessage(null, [chunk.buffer]);
-  } catch {
-    // Not one that can be given away: the collector's.
-  }
-}
 
 // One input read through File.stream(), the chunks kept until the engine takes them.
 export class InputStream {
