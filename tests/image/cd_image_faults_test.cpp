@@ -52,7 +52,8 @@ TEST(MultiExtent, ExtentsJoinInRecordOrder) {
 
 // xorriso reads the same fixture to the same bytes: the fixture is a real multi-extent file.
 TEST(MultiExtent, XorrisoExtractsTheSameBytes) {
-  if (!HasTool("xorriso")) GTEST_SKIP() << "xorriso is missing; scripts/setup.sh test installs it";
+  const std::string missing = MissingTools({"xorriso"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
   const Bytes image = MultiExtentImage();
   WriteBytes(dir.path() / "split.iso", image);

@@ -51,16 +51,15 @@ class ToolImageTest : public ::testing::TestWithParam<Writer> {};
 // Every file and folder the reader gives, names and bytes, is what xorriso extracts.
 TEST_P(ToolImageTest, TreeMatchesXorrisoExtraction) {
   const Writer& w = GetParam();
-  if (!HasTool(w.tool) || !HasTool("xorriso"))
-    GTEST_SKIP() << w.tool << " or xorriso is missing; scripts/setup.sh test installs them";
+  const std::string missing = MissingTools({w.tool, "xorriso"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
   const fs::path source = MakeSourceTree(dir.path() / "source");
   if (w.long_names) MakeLongNames(source);
   const fs::path iso = dir.path() / "cd.iso";
   ASSERT_TRUE(RunShell(std::string(w.tool) + " " + w.options + " -o " + Quoted(iso.string()) + " " +
                            Quoted(source.string()),
-                       dir.path() / "write.log"))
-      << "see the writer's output in write.log";
+                       dir.path() / "write.log"));
   const fs::path out = dir.path() / "extracted";
   ASSERT_TRUE(RunShell(
       "xorriso -osirrox on -indev " + Quoted(iso.string()) + " -extract / " + Quoted(out.string()),
@@ -87,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The names a level 1 image holds for a mixed-case source: upper case, 8.3, without ";1" or
 // the dot of a name with no extension.
 TEST(ToolImage, Level1NamesLoseVersionAndTrailingDot) {
-  if (!HasTool("genisoimage")) GTEST_SKIP() << "genisoimage is missing";
+  const std::string missing = MissingTools({"genisoimage"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
   const fs::path source = MakeSourceTree(dir.path() / "source");
   const fs::path iso = dir.path() / "cd.iso";
@@ -113,8 +113,8 @@ class RawDiscTest : public ::testing::TestWithParam<RawDisc> {};
 // (so the .bin is what a ripper writes); the reader finds the same tree in the .bin as in the ISO.
 TEST_P(RawDiscTest, BinAndCueReadAsTheIsoTheyHold) {
   const RawDisc& disc = GetParam();
-  if (!HasTool("genisoimage") || !HasTool("bchunk"))
-    GTEST_SKIP() << "genisoimage or bchunk is missing; scripts/setup.sh test installs them";
+  const std::string missing = MissingTools({"genisoimage", "bchunk"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
   const fs::path iso = dir.path() / "cd.iso";
   ASSERT_TRUE(RunShell("genisoimage -quiet -J -R -o " + Quoted(iso.string()) + " " +

@@ -156,13 +156,24 @@ inline std::string Quoted(const std::string& word) {
   return out + "'";
 }
 
-inline bool HasTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+// The tools of `names` that are not on PATH, for a test's reason to skip: scripts/setup.sh
+// installs them, but a Windows build under Wine finds none.
+inline std::string MissingTools(const std::vector<std::string>& names) {
+  std::string missing;
+  for (const std::string& name : names) {
+    if (std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) != 0)
+      missing += (missing.empty() ? "" : ", ") + name;
+  }
+  return missing.empty() ? missing : "not on PATH: " + missing + " (scripts/setup.sh test)";
 }
 
-// Runs a shell command, its output kept in `log` for the failure message.
-inline bool RunShell(const std::string& command, const fs::path& log) {
-  return std::system((command + " >" + Quoted(log.string()) + " 2>&1").c_str()) == 0;
+// Runs a shell command; a failure carries the command and what it wrote, kept in `log`.
+inline ::testing::AssertionResult RunShell(const std::string& command, const fs::path& log) {
+  if (std::system((command + " >" + Quoted(log.string()) + " 2>&1").c_str()) == 0)
+    return ::testing::AssertionSuccess();
+  const Bytes output = ReadBytes(log);
+  return ::testing::AssertionFailure() << command << " failed:\n"
+                                       << std::string(output.begin(), output.end());
 }
 
 }  // namespace pcm::test
