@@ -21,6 +21,8 @@ constexpr std::size_t kMaxDepth = 64;
 // A folder this large would hold some 300,000 entries: no CD's does.
 constexpr std::uint32_t kMaxFolderBytes = 16u << 20;
 constexpr std::size_t kMaxFolderEntries = 100000;
+// Folders kept read; past this many the cache starts again, so memory stays bounded.
+constexpr std::size_t kMaxCachedFolders = 256;
 
 bool IsJoliet(std::string_view descriptor) {
   const std::string_view escapes = descriptor.substr(88, 32);
@@ -96,6 +98,19 @@ std::string CdImage::NameOf(const DirectoryRecord& record) const {
   return IsoName(record.identifier);
 }
 
+CdImage::Folder CdImage::CachedFolder(const Extent& folder) const {
+  const std::pair key{folder.sector, folder.size};
+  {
+    const std::lock_guard lock(cache_mutex_);
+    if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
+  }
+  auto nodes = std::make_shared<const std::vector<Node>>(ReadFolder(folder));
+  const std::lock_guard lock(cache_mutex_);
+  if (cache_.size() >= kMaxCachedFolders) cache_.clear();
+  cache_[key] = nodes;
+  return nodes;
+}
+
 std::vector<CdImage::Node> CdImage::ReadFolder(const Extent& folder) const {
   if (folder.size > kMaxFolderBytes) throw EInOutError(C::kImageTooManyEntries);
   const std::string bytes = ReadLogical(folder.sector, 0, folder.size);
@@ -127,10 +142,10 @@ CdImage::Node CdImage::Find(std::string_view path) const {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!node.is_folder) throw EInOutError(C::kPathNotFound);
     ancestors.push_back(node.extents[0].sector);
-    const std::vector<Node> children = ReadFolder(node.extents[0]);
-    const auto found = std::find_if(children.begin(), children.end(),
+    const Folder children = CachedFolder(node.extents[0]);
+    const auto found = std::find_if(children->begin(), children->end(),
                                     [&](const Node& child) { return child.name == parts[i]; });
-    if (found == children.end())
+    if (found == children->end())
       throw EInOutError(i + 1 == parts.size() ? C::kFileNotFound : C::kPathNotFound);
     node = *found;
     if (node.is_folder && std::count(ancestors.begin(), ancestors.end(), node.extents[0].sector))
@@ -143,7 +158,7 @@ std::vector<ImageEntry> CdImage::List(std::string_view folder) const {
   const Node node = Find(folder);
   if (!node.is_folder) throw EInOutError(C::kPathNotFound);
   std::vector<ImageEntry> entries;
-  for (const Node& child : ReadFolder(node.extents[0])) {
+  for (const Node& child : *CachedFolder(node.extents[0])) {
     std::uint64_t size = 0;
     for (const Extent& extent : child.extents) size += extent.size;
     entries.push_back(ImageEntry{child.name, child.is_folder, child.is_folder ? 0 : size});

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +54,9 @@ class CdImage {
 
   void ReadVolumeDescriptors();
   bool RootHasRockRidge() const;
+  using Folder = std::shared_ptr<const std::vector<Node>>;
+  // The folder's entries, read once: a batch lists a folder, then opens each file in it.
+  Folder CachedFolder(const Extent& folder) const;
   std::vector<Node> ReadFolder(const Extent& folder) const;
   std::string NameOf(const DirectoryRecord& record) const;
   // The node at `path`; kFileNotFound or kPathNotFound when it is not there.
@@ -64,6 +70,9 @@ class CdImage {
   std::uint64_t sector_count_ = 0;
   Names names_ = Names::kIso;
   Extent root_;
+  // List and FileRanges are const, so callers may share one image between threads.
+  mutable std::mutex cache_mutex_;
+  mutable std::map<std::pair<std::uint32_t, std::uint32_t>, Folder> cache_;
 };
 
 }  // namespace pcm::image
