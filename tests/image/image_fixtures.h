@@ -21,16 +21,16 @@ inline void BothEndian32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 inline Bytes DirectoryRecordBytes(const std::string& identifier, std::uint32_t extent,
                                   std::uint32_t size, std::uint8_t flags,
                                   const std::string& system_use = {}) {
-  Bytes record(33, 0);
+  const std::size_t system_use_at = 33 + identifier.size() + (identifier.size() % 2 == 0);
+  Bytes record(system_use_at + system_use.size(), 0);
+  record[0] = static_cast<std::uint8_t>(record.size());
   BothEndian32(record, 2, extent);
   BothEndian32(record, 10, size);
   record[25] = flags;
   record[28] = record[31] = 1;  // volume sequence number
   record[32] = static_cast<std::uint8_t>(identifier.size());
-  record.insert(record.end(), identifier.begin(), identifier.end());
-  if (identifier.size() % 2 == 0) record.push_back(0);
-  record.insert(record.end(), system_use.begin(), system_use.end());
-  record[0] = static_cast<std::uint8_t>(record.size());
+  std::copy(identifier.begin(), identifier.end(), record.begin() + 33);
+  std::copy(system_use.begin(), system_use.end(), record.begin() + system_use_at);
   return record;
 }
 
