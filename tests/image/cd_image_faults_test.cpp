@@ -94,6 +94,24 @@ Bytes NestedFolders(std::uint32_t depth) {
   return fixture.Folder(18 + depth, {}).bytes();
 }
 
+// A root of over 100,000 empty files, their 40-byte records packed as a writer would: 51 to a
+// sector.
+Bytes CrowdedRoot() {
+  constexpr std::uint32_t kFiles = 100001, kPerSector = 51;
+  constexpr std::uint32_t kSectors = (kFiles + kPerSector - 1) / kPerSector;
+  IsoFixture fixture(18 + kSectors);
+  fixture.Primary(18, kSectors * 2048);
+  for (std::uint32_t sector = 0; sector < kSectors; ++sector) {
+    Bytes packed;
+    for (std::uint32_t n = 0; n < kPerSector; ++n) {
+      const Bytes record = DirectoryRecordBytes("F.PCM;1", 18, 0, 0);
+      packed.insert(packed.end(), record.begin(), record.end());
+    }
+    fixture.Put(18 + sector, packed);
+  }
+  return fixture.bytes();
+}
+
 Bytes RockRidgeRoot(const std::string& system_use) {
   return IsoFixture()
       .Primary()
@@ -144,6 +162,7 @@ const BadImage kBadImages[] = {
      C::kImageTooDeep},
     {"HugeRoot", [] { return IsoFixture().Primary(18, 0xFFFFF800).bytes(); }, ListRoot,
      C::kImageTooManyEntries},
+    {"TooManyEntries", CrowdedRoot, ListRoot, C::kImageTooManyEntries},
     {"RecordOverrunsSector",
      [] {
        // Eight records of 234 bytes end at 1940; a ninth of 200 would cross into sector 19.

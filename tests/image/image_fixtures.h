@@ -79,6 +79,8 @@ class IsoFixture {
     return Put(sector, all);
   }
   IsoFixture& Put(std::uint32_t sector, const Bytes& bytes) {
+    EXPECT_LE(sector * 2048ull + bytes.size(), bytes_.size()) << "a fixture larger than its image";
+    if (sector * 2048ull + bytes.size() > bytes_.size()) return *this;
     std::copy(bytes.begin(), bytes.end(), bytes_.begin() + sector * 2048ull);
     return *this;
   }
