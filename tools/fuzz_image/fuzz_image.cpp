@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,11 +52,22 @@ void Walk(const CdImage& cd, const SectorSource& source, const std::string& fold
   }
 }
 
-void AsCueSheet(std::string_view text) {
+// The layout a cue sheet gives its data track, when the input reads as one.
+std::optional<pcm::image::SectorLayout> AsCueSheet(std::string_view text) {
   try {
     const auto tracks = pcm::image::ParseCueSheet(text);
     Require(!tracks.empty());
-    pcm::image::TrackLayout(pcm::image::DataTrack(tracks));
+    return pcm::image::TrackLayout(pcm::image::DataTrack(tracks));
+  } catch (const EInOutError&) {
+    return std::nullopt;
+  }
+}
+
+void AsImage(const SectorSource& source, const pcm::image::SectorLayout& layout) {
+  try {
+    const CdImage cd(source, layout);
+    int listings = 0;
+    Walk(cd, source, "", listings);
   } catch (const EInOutError&) {
   }
 }
@@ -63,13 +75,11 @@ void AsCueSheet(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  AsCueSheet(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto cue_layout = AsCueSheet(std::string_view(reinterpret_cast<const char*>(data), size));
   const pcm::image::MemorySectorSource source({data, data + size});
-  try {
-    const CdImage cd(source, pcm::image::DetectLayout(source));
-    int listings = 0;
-    Walk(cd, source, "", listings);
-  } catch (const EInOutError&) {
-  }
+  AsImage(source, pcm::image::DetectLayout(source));
+  // A sheet in the image's first sectors, which no file system uses, places its data track in
+  // the same bytes: tracks that start part way in.
+  if (cue_layout) AsImage(source, *cue_layout);
   return 0;
 }

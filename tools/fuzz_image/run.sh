@@ -37,6 +37,13 @@ if [ -f "$out/corpus/seed-level1.iso" ]; then
     head -c 288 /dev/zero
   done >"$out/corpus/seed-raw.bin"
 fi
+# An image with a cue sheet in its system area, which no file system uses: the target reads the
+# same bytes as both.
+if [ -f "$out/corpus/seed-level1.iso" ]; then
+  cp "$out/corpus/seed-level1.iso" "$out/corpus/seed-cue-inside.iso"
+  printf 'FILE self BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n' |
+    dd of="$out/corpus/seed-cue-inside.iso" conv=notrunc status=none
+fi
 printf 'FILE "cd.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 MODE2/2352\n    INDEX 00 00:02:00\n    INDEX 01 01:02:03\n' \
   >"$out/corpus/seed-audio-first.cue"
 printf 'FILE game.bin BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n' >"$out/corpus/seed-mode1.cue"
