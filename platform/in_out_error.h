@@ -31,6 +31,20 @@ inline constexpr int kReadBeyondEndOfFile = 100;  // a file ended before its siz
 inline constexpr int kShortWrite = 101;           // "Disk full"
 inline constexpr int kInvalidNumericInput = 106;
 inline constexpr int kPosixBase = 100000;
+// A CD image's own faults (image/): no system call reports them, and each message says what is
+// wrong, shown after the image's name. Above every Windows code and kPosixBase + errno.
+inline constexpr int kImageNotCd = 200001;            // no "CD001" volume descriptor at sector 16
+inline constexpr int kImageTruncated = 200002;        // a descriptor or folder lies past the end
+inline constexpr int kImageExtentBeyondEnd = 200003;  // a file's bytes lie past the end
+inline constexpr int kImageFolderLoop = 200004;       // a folder is one of its own ancestors
+inline constexpr int kImageTooDeep = 200005;          // folders nested deeper than any CD needs
+inline constexpr int kImageTooManyEntries = 200006;   // a folder too large to be real
+inline constexpr int kImageBadName = 200007;          // a name that would climb out of its folder
+inline constexpr int kImageBadRecord = 200008;        // a directory record that cannot be read
+inline constexpr int kCueNoFile = 200009;             // a cue sheet naming no FILE
+inline constexpr int kCueMissingTrack = 200010;       // track numbers with a gap, or no INDEX 01
+inline constexpr int kCueNoDataTrack = 200011;        // only audio tracks
+inline constexpr int kCueBadLine = 200012;            // a line whose numbers or mode cannot be read
 }  // namespace FileErrorCode
 
 // The one table of user-facing texts for file error codes.

@@ -8,6 +8,7 @@
 #            script checks
 #   package  build the .deb (scripts/package.sh, scripts/check-package.sh)
 #   bench    the benchmarks (bench/)
+#   fuzz     the CD image reader's fuzz target (tools/fuzz_image/run.sh): clang's libFuzzer
 #   fresh    install the .deb into a fresh Debian 12 (scripts/check-package-fresh.sh)
 #   windows  the Windows zips and installers (scripts/package-windows.sh) and the installer's
 #            check under Wine (scripts/check-windows-installer.sh)
@@ -15,7 +16,7 @@
 #            WebKitGTK, and its benchmark: emscripten and the browsers, npm where Node.js lacks
 #            it, then the page's npm packages
 set -euo pipefail
-tasks=(run test package bench fresh windows web)
+tasks=(run test package bench fuzz fresh windows web)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Each package and the tasks that need it. Every release tree builds the window, pcm2wav and the
@@ -53,10 +54,14 @@ sox                   bench                    # the benchmark's references
 ffmpeg                bench
 libxcb1-dev           bench                    # the start-up benchmark's watch for the window
 time                  bench                    # the benchmark's memory figure
+clang                 fuzz                     # libFuzzer with its sanitisers
 debootstrap           fresh                    # the fresh Debian 12
 nsis                  test windows             # makensis: the Windows installers
 zip                   test windows             # the Windows zips
 icoutils              test windows             # wrestool: the Windows programs' version, manifest, icon
+xorriso               test                     # the CD image tests: images made and extracted
+genisoimage           test                     #   images made by a second writer
+bchunk                test                     #   raw .bin/.cue turned back into an ISO
 dosfstools            test                     # mkfs.vfat: a FAT stick's image for the disk tests
 fusefat               test                     #   mounted through FUSE (the kernel has no vfat here)
 exfatprogs            test                     # mkfs.exfat: an exFAT stick's image
