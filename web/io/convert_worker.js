@@ -1,8 +1,9 @@
 // The conversion worker: the engine's module, the tree of files it sees, and the synchronous
 // file host it calls, over the files of the path the page chose (shared_files.js with
-// io_worker.js, or direct_files.js alone). The page's calls are taken one at a time, and a
-// batch converts one input per call, so a stop asked for while one converts is seen before the
-// next, and each output is complete before the next begins.
+// io_worker.js, or direct_files.js alone). The page's calls are taken one at a time, but for a
+// stop, heard at once; a batch converts one input per call, and begins the next in an engine
+// call of its own, so a stop asked for while one converts is heard before the next begins, and
+// each output is complete before the next begins.
 import {DirectInputs} from './direct_files.js';
 import {DownloadOutputs, offeredDownload} from './downloads.js';
 import {EngineHost} from './engine_host.js';
