@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace pcm {
@@ -11,5 +12,8 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
 // Whether all of text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+
+// Appends code point c (at most U+10FFFF) to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace pcm
