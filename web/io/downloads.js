@@ -9,7 +9,7 @@ import {release} from './spent_bytes.js';
  * gives up the bytes of one that is dropped (not waited for: it fails quietly, and the list is
  * the same either way).
  */
-export class DownloadList {
+class DownloadList {
   /** @param {function(!Object): *} release */
   constructor(release) {
     this.release = release;

@@ -45,7 +45,7 @@ export async function loadRules() {
  * isolated, else the direct path, which needs none. Asked of the browser, never of its name.
  * @return {string} one of kPath
  */
-export function offeredPath() {
+function offeredPath() {
   const shared = typeof SharedArrayBuffer !== 'undefined' && globalThis.crossOriginIsolated;
   return shared ? kPath.shared : kPath.direct;
 }

@@ -18,7 +18,7 @@ async function folderStillThere(dir) {
  * An output into the picked folder: the bytes go into a writable, which Chromium keeps in a
  * file of its own until close(), so the name holds its earlier file whole until the commit.
  */
-export class FolderOutput {
+class FolderOutput {
   constructor(parent, name, writable, created) {
     this.parent = parent;
     this.name = name;
