@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "image/image_input.h"
 #include "platform/case_fold.h"
 #include "platform/file.h"
 #include "platform/fs_path.h"
@@ -33,13 +34,59 @@ bool EndsInPcm(const std::string& listed) {
   return tail == ".pcm";
 }
 
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(PathFromUtf8(path), ec);
+}
+
+// The data files of the .cue files given: a .bin given with its .cue is that image, not a
+// second one.
+IdentitySet DataFilesOfCues(const std::vector<std::string>& args) {
+  IdentitySet files;
+  for (const std::string& arg : args) {
+    if (!image::IsImageName(arg) || !IsRegularFile(arg)) continue;
+    if (const auto data = image::CueDataFile(arg)) {
+      if (const auto id = IdentityOf(*data)) files.insert(*id);
+    }
+  }
+  return files;
+}
+
+// The *.pcm files in every folder of the image at arg, or its fault reported.
+void ExpandImage(const std::string& arg, std::vector<std::string>& inputs, BatchReport& report,
+                 BatchTotals& totals) {
+  std::vector<std::string> files;
+  try {
+    files = image::FilesInImage(arg, EndsInPcm,
+                                [&](const std::string& folder, const std::string& message) {
+                                  report.Failed(folder, message);
+                                  ++totals.Failed;
+                                });
+  } catch (const EInOutError& e) {
+    report.Failed(e.Path().empty() ? arg : e.Path(), e.what());
+    ++totals.Failed;
+    return;
+  }
+  if (files.empty()) {
+    report.Failed(arg, "no .pcm files");
+    ++totals.Failed;
+  }
+  inputs.insert(inputs.end(), files.begin(), files.end());
+}
+
 }  // namespace
 
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,
                                       BatchTotals& totals) {
   std::vector<std::string> inputs;
+  const IdentitySet cueData = DataFilesOfCues(args);
   for (const std::string& arg : args) {
     std::error_code ec;
+    if (image::IsImageName(arg) && IsRegularFile(arg)) {
+      const auto id = IdentityOf(arg);
+      if (!(id && cueData.count(*id))) ExpandImage(arg, inputs, report, totals);
+      continue;
+    }
     if (!fs::is_directory(PathFromUtf8(arg), ec)) {
       inputs.push_back(arg);
       continue;
@@ -199,8 +246,9 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
   const ExistingOutput existing =
       options_.NoClobber ? ExistingOutput::kKeep : ExistingOutput::kReplace;
   try {
-    // What is wrong with the input itself comes first: a missing file is not a collision.
-    RequireExistingFile(input);
+    // What is wrong with the input itself comes first: a missing file is not a collision. A
+    // file inside an image is looked for as it is opened.
+    if (!image::MemberOf(input)) RequireExistingFile(input);
     if (const std::string conflict =
             RunConflict(output, state_->inputIds, state_->written, state_->folded, report);
         !conflict.empty()) {

@@ -55,9 +55,12 @@ class BatchReport {
 };
 
 // The files that the arguments name: a folder stands for its files whose names end in ".pcm",
-// in any case, or in ".pcm" and a CD's version (";1"), sorted by name; anything else is taken as a
-// file, whatever its name. A folder that cannot be listed, or that holds no such file, is reported
-// and counted as failed.
+// in any case, or in ".pcm" and a CD's version (";1"), sorted by name; a CD image (a file whose
+// name ends in ".iso", ".cue" or ".bin", in any case) for such files in every folder of it,
+// sorted by their paths in it, each named by a path through the image; a .bin given with the
+// .cue that names it is that .cue's image. Anything else is taken as a file, whatever its name.
+// A folder or image that cannot be listed, a folder of an image that cannot be read, and one
+// that holds no such file, are reported and counted as failed.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,
                                       BatchTotals& totals);
 

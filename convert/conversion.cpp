@@ -1,8 +1,10 @@
 #include "conversion.h"
 
 #include <limits>
+#include <memory>
 #include <optional>
 
+#include "image/image_input.h"
 #include "pcm_decode.h"
 #include "platform/busy_cursor.h"
 #include "platform/byte_sink.h"
@@ -67,12 +69,11 @@ bool NamesInputInAnotherCase(const std::string& input, const std::string& output
 // All a conversion does before its first byte is written: the input opened and sized, the
 // header filled, and the output path checked against the input. Gives the size.
 std::int64_t OpenInput(const TConversionRequest& request, const std::string& outputPath,
-                       std::optional<InputFile>& input) {
-  // Silence would read as success, so a missing input is an error.
-  RequireExistingFile(request.InputPath);
-  // Others may read it meanwhile (a player, a virus scanner, a second conversion); on Windows
-  // no one may change or delete it during the pass.
-  input.emplace(request.InputPath);
+                       std::unique_ptr<InputSource>& input) {
+  // Silence would read as success, so a missing input is an error. Others may read it
+  // meanwhile (a player, a virus scanner, a second conversion); on Windows no one may change or
+  // delete it during the pass. A path through a CD image reads the file inside it.
+  input = image::OpenInputSource(request.InputPath);
   // The size of the very handle that is copied, so the header and the data agree whatever
   // happens to the file meanwhile.
   const std::int64_t inputSize = input->Size();
@@ -95,7 +96,7 @@ template <typename MakeOutput, typename Finish>
 void Convert(const TConversionRequest& request, const std::string& outputPath,
              ConversionBuffers* buffers, MakeOutput&& makeOutput, Finish&& finish) {
   BusyCursorScope busy;
-  std::optional<InputFile> input;
+  std::unique_ptr<InputSource> input;
   const std::int64_t inputSize = OpenInput(request, outputPath, input);
 
   std::optional<ConversionBuffers> own;
@@ -125,7 +126,7 @@ void RunConversion(const TConversionRequest& request, ExistingOutput existing,
   std::optional<ReplacingOutputFile> output;
   Convert(
       request, outputPath, buffers,
-      [&](const InputFile&) -> OutputFile& {
+      [&](const InputSource&) -> OutputFile& {
         folder->RequireInPlace();
         return output.emplace(outputPath, existing);
       },
@@ -139,7 +140,7 @@ void RunConversionTo(const TConversionRequest& request, OutputFile& out,
                      ConversionBuffers* buffers) {
   Convert(
       request, {}, buffers,
-      [&](const InputFile& input) -> OutputFile& {
+      [&](const InputSource& input) -> OutputFile& {
         // Appending a file to itself would grow it as it is read.
         if (const auto id = out.Identity(); id && id == input.Identity()) {
           throw EInOutError(FileErrorCode::kSharingViolation, request.InputPath);
@@ -151,13 +152,13 @@ void RunConversionTo(const TConversionRequest& request, OutputFile& out,
 
 void CheckConversion(const TConversionRequest& request, ExistingOutput existing) {
   const std::string outputPath = OutputPathOf(request);
-  std::optional<InputFile> input;
+  std::unique_ptr<InputSource> input;
   OpenInput(request, outputPath, input);
   CheckOutputCanBeMade(outputPath, existing);
 }
 
 void CheckInputOf(const TConversionRequest& request) {
-  std::optional<InputFile> input;
+  std::unique_ptr<InputSource> input;
   OpenInput(request, {}, input);
 }
 

@@ -15,7 +15,7 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
   return samples;
 }
 
-void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
+void CopySamples(InputSource& source, ByteSink& sink, std::int64_t byteCount,
                  AlignedBlock& readBlock) {
   std::uint8_t* const in = readBlock.data();
   for (std::int64_t left = byteCount; left > 0;) {

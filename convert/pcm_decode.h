@@ -5,7 +5,7 @@
 
 namespace pcm {
 
-class InputFile;
+class InputSource;
 class ByteSink;
 class AlignedBlock;
 
@@ -31,7 +31,7 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
 // sink; a source that ends before them raises EInOutError 100, and anything past them is not
 // read, so the output always holds what its header says. Reads into readBlock, of kPcmReadSize
 // bytes or more.
-void CopySamples(InputFile& source, ByteSink& sink, std::int64_t byteCount,
+void CopySamples(InputSource& source, ByteSink& sink, std::int64_t byteCount,
                  AlignedBlock& readBlock);
 
 }  // namespace pcm

@@ -1,6 +1,8 @@
 #include "image/cd_image.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "image/directory_record.h"
 #include "image/iso_names.h"
@@ -184,6 +186,46 @@ std::vector<ByteRange> CdImage::FileRanges(std::string_view path) const {
     }
   }
   return ranges;
+}
+
+std::vector<std::string> CdImage::Files(const std::function<bool(std::string_view)>& wanted,
+                                        const WalkFailure& failed) const {
+  struct Pending {
+    std::string path;
+    Extent extent;
+    std::vector<std::uint32_t> ancestors;
+  };
+  std::vector<std::string> files;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> walked;
+  std::vector<Pending> pending{{"", root_, {}}};
+  while (!pending.empty()) {
+    Pending folder = std::move(pending.back());
+    pending.pop_back();
+    // A folder that two records lead to (writers share empty ones) gives its files once.
+    if (!walked.insert({folder.extent.sector, folder.extent.size}).second) continue;
+    std::vector<Node> children;
+    try {
+      if (folder.ancestors.size() > kMaxDepth) throw EInOutError(C::kImageTooDeep);
+      children = ReadFolder(folder.extent);
+    } catch (const EInOutError& e) {
+      failed(folder.path, e);
+      continue;
+    }
+    folder.ancestors.push_back(folder.extent.sector);
+    for (const Node& child : children) {
+      const std::string path = folder.path.empty() ? child.name : folder.path + '/' + child.name;
+      if (!child.is_folder) {
+        if (wanted(child.name)) files.push_back(path);
+      } else if (std::count(folder.ancestors.begin(), folder.ancestors.end(),
+                            child.extents[0].sector)) {
+        failed(path, EInOutError(C::kImageFolderLoop));
+      } else {
+        pending.push_back(Pending{path, child.extents[0], folder.ancestors});
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 bool CdImage::Holds(std::uint64_t sector, std::uint64_t bytes) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,13 @@ class CdImage {
   std::vector<ImageEntry> List(std::string_view folder) const;
   // The file's bytes in order, as ranges of the image; kFileNotFound for no such file.
   std::vector<ByteRange> FileRanges(std::string_view path) const;
+
+  // The paths of the files in every folder whose names wanted takes, sorted. Each folder is
+  // walked once, however many records lead to it; one that cannot be read, or that contains
+  // itself, goes to failed with its path, and the walk goes on with the others.
+  using WalkFailure = std::function<void(const std::string& folder, const std::exception& error)>;
+  std::vector<std::string> Files(const std::function<bool(std::string_view name)>& wanted,
+                                 const WalkFailure& failed) const;
 
  private:
   enum class Names { kIso, kJoliet, kRockRidge };

@@ -54,28 +54,47 @@ bool FolderFoldsCase(const std::string& folder, bool mayCreate);
 // folded (a folder reached by another spelling of its own name, or by a link to one).
 bool SameFolderFolded(const std::string& a, const std::string& b);
 
-class InputFile {
+// What the conversion reads an input through: a file, or a file inside a CD image.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // The size of this very source: what a copy of it can rely on.
+  virtual std::int64_t Size() const = 0;
+  // Fills up to count bytes; returns fewer only at the end.
+  virtual std::size_t Read(std::uint8_t* buffer, std::size_t count) = 0;
+  // Whether path names the file read, through any link; false when path names nothing.
+  virtual bool IsSameFileAs(const std::string& path) const = 0;
+  virtual std::optional<FileIdentity> Identity() const = 0;
+  // The input as given, for messages.
+  virtual const std::string& Path() const = 0;
+  virtual void Close() noexcept = 0;
+};
+
+// How a file is to be read: from its start on, or at places of the reader's choice (a CD
+// image, whose files lie anywhere in it).
+enum class InputAccess { kSequential, kRandom };
+
+class InputFile final : public InputSource {
  public:
   // Others may read the file meanwhile; on Windows no one may write or delete it while it is
   // open. Refuses with 2 what is not a regular file, without waiting on it (a FIFO, a device).
-  explicit InputFile(const std::string& path);
-  ~InputFile();
+  explicit InputFile(const std::string& path, InputAccess access = InputAccess::kSequential);
+  ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // The size of this very handle's file: what a copy of it can rely on.
-  std::int64_t Size() const;
+  std::int64_t Size() const override;
+  std::size_t Read(std::uint8_t* buffer, std::size_t count) override;
+  // Fills up to count bytes from offset on; fewer only at the end. For kRandom files: the
+  // place Read goes on from is not kept.
+  std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count);
 
-  // Fills up to count bytes; returns fewer only at the end of the file.
-  std::size_t Read(std::uint8_t* buffer, std::size_t count);
+  bool IsSameFileAs(const std::string& path) const override;
+  std::optional<FileIdentity> Identity() const override;
 
-  // Whether path names this very file, through any link; false when path names nothing.
-  bool IsSameFileAs(const std::string& path) const;
-  std::optional<FileIdentity> Identity() const;
+  const std::string& Path() const override { return path_; }
 
-  const std::string& Path() const { return path_; }
-
-  void Close() noexcept;
+  void Close() noexcept override;
 
  private:
   std::string path_;

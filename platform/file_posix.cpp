@@ -274,7 +274,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   return names;
 }
 
-InputFile::InputFile(const std::string& path) : path_(path) {
+InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) {
   // Non-blocking, so that a FIFO put in the file's place cannot hang the open; a regular file
   // reads the same either way.
   const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -283,8 +283,11 @@ InputFile::InputFile(const std::string& path) : path_(path) {
   struct stat st;
   if (::fstat(raw, &st) != 0) RaiseErrno(FileOp::kOpenInput, path);
   if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::kFileNotFound, path);
-#ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(raw, 0, 0, POSIX_FADV_SEQUENTIAL);
+#if defined(POSIX_FADV_SEQUENTIAL) && defined(POSIX_FADV_RANDOM)
+  ::posix_fadvise(raw, 0, 0,
+                  access == InputAccess::kRandom ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+#else
+  (void)access;
 #endif
   handle_ = guard.Release();
   open_ = true;
@@ -300,6 +303,21 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = ::read(Fd(handle_), buffer + done, count - done);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(FileOp::kRead, path_);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n =
+        ::pread(Fd(handle_), buffer + done, count - done, static_cast<off_t>(offset + done));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;

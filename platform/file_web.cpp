@@ -42,8 +42,9 @@ enum HostType : std::int32_t { kNone = 0, kFile = 1, kFolder = 2 };
 extern "C" {
 int pcm_host_stat(const char* path, HostStat* out);
 int pcm_host_list(const char* folder, char** entries, std::size_t* length);
-int pcm_host_open_input(const char* path);
+int pcm_host_open_input(const char* path, int random);
 int pcm_host_read(int fd, std::uint8_t* buffer, std::size_t count);
+int pcm_host_read_at(int fd, std::uint8_t* buffer, std::size_t count, double offset);
 void pcm_host_close_input(int fd);
 int pcm_host_create_output(const char* path);
 int pcm_host_write(int fd, const std::uint8_t* data, std::size_t count);
@@ -213,9 +214,11 @@ bool NameIsTaken(const std::string& path) {
   return pcm_host_stat(HostPath(path).c_str(), &st) == 0 && st.type != kNone;
 }
 
-InputFile::InputFile(const std::string& path) : path_(path) {
+InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) {
   auto handle = std::make_unique<HostHandle>();
-  handle->fd = Checked(pcm_host_open_input(HostPath(path).c_str()), path);
+  // A file read at places of its own is not streamed from its start.
+  const int random = access == InputAccess::kRandom ? 1 : 0;
+  handle->fd = Checked(pcm_host_open_input(HostPath(path).c_str(), random), path);
   HostGuard guard(std::move(handle));
   const HostStat st = StatOf(path);
   if (st.type != kFile) throw EInOutError(FileErrorCode::kFileNotFound, path);
@@ -236,6 +239,20 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
   while (done < count) {
     const std::size_t asked = std::min(count - done, kMostAtOnce);
     const int n = Checked(pcm_host_read(Of(handle_).fd, buffer + done, asked), path_);
+    done += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < asked) break;
+  }
+  return done;
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+  std::size_t done = 0;
+  while (done < count) {
+    const std::size_t asked = std::min(count - done, kMostAtOnce);
+    const int n = Checked(
+        pcm_host_read_at(Of(handle_).fd, buffer + done, asked, static_cast<double>(offset + done)),
+        path_);
     done += static_cast<std::size_t>(n);
     if (static_cast<std::size_t>(n) < asked) break;
   }

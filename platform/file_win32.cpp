@@ -181,11 +181,12 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
   return names;
 }
 
-InputFile::InputFile(const std::string& path) : path_(path) {
+InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) {
   RefuseDeviceName(path);
-  const HANDLE h =
-      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const DWORD hint =
+      access == InputAccess::kRandom ? FILE_FLAG_RANDOM_ACCESS : FILE_FLAG_SEQUENTIAL_SCAN;
+  const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | hint, nullptr);
   if (h == INVALID_HANDLE_VALUE) RaiseLastError(path);
   // A device name (NUL, COM1) or a pipe is no file to convert.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
@@ -208,6 +209,25 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
     DWORD got = 0;
     if (!::ReadFile(H(handle_), buffer + done, want, &got, nullptr)) RaiseLastError(path_);
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+    const std::uint64_t at = offset + done;
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(at);
+    place.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(H(handle_), buffer + done, want, &got, &place)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      RaiseLastError(path_);
+    }
     if (got == 0) break;
     done += got;
   }

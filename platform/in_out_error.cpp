@@ -43,6 +43,10 @@ std::string InOutErrorMessage(int code) {
       return "Cue sheet has no data track (MODE1 or MODE2)";
     case C::kCueBadLine:
       return "Cue sheet has a line that cannot be read";
+    case C::kCueFileOutside:
+      return "Cue sheet names a FILE outside its own folder";
+    case C::kCueFileMissing:
+      return "Cue sheet names a FILE that is not there";
     default:
       return "I/O error " + std::to_string(code);
   }

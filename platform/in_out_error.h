@@ -45,6 +45,8 @@ inline constexpr int kCueNoFile = 200009;             // a cue sheet naming no F
 inline constexpr int kCueMissingTrack = 200010;       // track numbers with a gap, or no INDEX 01
 inline constexpr int kCueNoDataTrack = 200011;        // only audio tracks
 inline constexpr int kCueBadLine = 200012;            // a line whose numbers or mode cannot be read
+inline constexpr int kCueFileOutside = 200013;        // a FILE outside the cue sheet's folder
+inline constexpr int kCueFileMissing = 200014;        // a FILE that is not there
 }  // namespace FileErrorCode
 
 // The one table of user-facing texts for file error codes.
@@ -56,6 +58,11 @@ class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code, std::string path = {})
       : std::runtime_error(InOutErrorMessage(code)), code_(code), path_(std::move(path)) {}
+  // The table's message and what it concerns: "Cue sheet names a FILE that is not there: a.bin".
+  EInOutError(int code, std::string path, const std::string& detail)
+      : std::runtime_error(InOutErrorMessage(code) + ": " + detail),
+        code_(code),
+        path_(std::move(path)) {}
   int ErrorCode() const noexcept { return code_; }
   // Empty when no file is to blame.
   const std::string& Path() const noexcept { return path_; }

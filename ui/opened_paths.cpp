@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "image/image_input.h"
 #include "platform/file.h"
 #include "platform/fs_path.h"
 #include "platform/paths.h"
@@ -31,9 +32,14 @@ OpenedPaths ClassifyOpened(const std::vector<std::string>& paths) {
     for (const std::string& name : ExpandWildcards(path)) opened.Paths.push_back(Absolute(name));
   }
   std::error_code ec;
-  opened.ConvertAll = opened.Paths.size() > 1 ||
-                      (opened.Paths.size() == 1 &&
-                       std::filesystem::is_directory(PathFromUtf8(opened.Paths.front()), ec));
+  // A CD image is a folder of the CD; one that is not there is the input, and so reported.
+  const auto isFolder = [&ec](const std::string& path) {
+    const std::filesystem::path name = PathFromUtf8(path);
+    return std::filesystem::is_directory(name, ec) ||
+           (image::IsImageName(path) && std::filesystem::is_regular_file(name, ec));
+  };
+  opened.ConvertAll =
+      opened.Paths.size() > 1 || (opened.Paths.size() == 1 && isFolder(opened.Paths.front()));
   return opened;
 }
 

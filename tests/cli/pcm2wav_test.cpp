@@ -1074,7 +1074,7 @@ TEST_F(Pcm2wavTest, WhatAKilledRunLeftIsRemovedByTheNextAndNothingElse) {
 // below, at the path the run writes to. The output being written and every later one fail,
 // each line naming the folder, and none lands in that folder.
 TEST_F(Pcm2wavTest, AStickDetachedDuringARunFailsTheRestAndWritesNothingElsewhere) {
-  const std::string huge = Input("huge.bin", 80 << 20, 1), big1 = Input("big1.pcm", 30 << 20, 2),
+  const std::string huge = Input("huge.pcm", 80 << 20, 1), big1 = Input("big1.pcm", 30 << 20, 2),
                     big2 = Input("big2.pcm", 30 << 20, 3);
   for (const StickFormat format : {StickFormat::kFat, StickFormat::kExfat}) {
     PCM_SKIP_UNLESS_STICK(format);

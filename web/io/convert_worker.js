@@ -29,8 +29,9 @@ function hostFiles(inputs, downloads, folder) {
   const lost = -kWindowsCode.invalidHandle;
   return {
     outFolder: folder?.outFolder ?? null,
-    openInput: (fd, file, path) => inputs.openInput(fd, file, path),
+    openInput: (fd, file, path, random) => inputs.openInput(fd, file, path, random),
     read: (fd, heap, pointer, count) => inputs.read(fd, heap, pointer, count),
+    readAt: (fd, heap, pointer, count, offset) => inputs.readAt(fd, heap, pointer, count, offset),
     closeInput: (fd) => inputs.closeInput(fd),
     createOutput: (fd, {path, name, download}) =>
         download ? downloads.createOutput(fd, name) : folder?.createOutput(fd, path) ?? lost,

@@ -32,9 +32,10 @@ export class DirectInputs {
    * fails here, as its opening does natively.
    * @return {number} fd, or -code
    */
-  openInput(fd, file) {
+  openInput(fd, file, path, random) {
     const input = {file, at: 0, block: new Uint8Array(0), offset: 0};
-    const code = this.readBlock(input);
+    // A file read at places of its own is not read ahead: its first byte tells that it is there.
+    const code = random ? this.readSlice(file, 0, 1).code : this.readBlock(input);
     if (code) return -code;
     this.open.set(fd, input);
     return fd;
@@ -58,6 +59,25 @@ export class DirectInputs {
       done += n;
     }
     return done;
+  }
+
+  // {bytes} of file from start to end, or {code} of the read's failure.
+  readSlice(file, start, end) {
+    try {
+      return {bytes: new Uint8Array(this.reader.readAsArrayBuffer(file.slice(start, end)))};
+    } catch (error) {
+      return {code: readCodeOf(error)};
+    }
+  }
+
+  /** @return {number} the bytes at offset copied to heap at pointer, or -code */
+  readAt(fd, heap, pointer, count, offset) {
+    const input = this.open.get(fd);
+    if (!input) return -kWindowsCode.invalidHandle;
+    const {bytes, code} = this.readSlice(input.file, offset, offset + count);
+    if (code) return -code;
+    heap.set(bytes, pointer);
+    return bytes.length;
   }
 
   closeInput(fd) {

@@ -31,7 +31,7 @@ export class EngineHost {
 
   /** Installs the host where the module's file backend finds it. */
   install() {
-    const calls = ['stat', 'list', 'openInput', 'read', 'closeInput', 'createOutput', 'write',
+    const calls = ['stat', 'list', 'openInput', 'read', 'readAt', 'closeInput', 'createOutput', 'write',
       'takesCrc', 'commit', 'discard', 'identityOf', 'checkFolder'];
     globalThis.pcmHost = Object.fromEntries(calls.map((name) => [name, (...args) => {
       try {
@@ -97,17 +97,22 @@ export class EngineHost {
     return [...found.node.children].map(([name, node]) => ({name, type: node.type}));
   }
 
-  openInput(path) {
+  // random: the file is read only by readAt, at places the engine chooses (a CD image).
+  openInput(path, random) {
     const parts = partsOf(path);
     if (this.placeOf(parts) !== 'in') return -kWindowsCode.fileNotFound;
     const found = this.tree.lookUp(parts);
     if (found.error) return -found.error;
     if (found.none || found.node.type !== 'file') return -kWindowsCode.fileNotFound;
-    return this.files.openInput(++this.fdCount, found.node.file, path);
+    return this.files.openInput(++this.fdCount, found.node.file, path, random);
   }
 
   read(fd, heap, pointer, count) {
     return this.files.read(fd, heap, pointer, count);
+  }
+
+  readAt(fd, heap, pointer, count, offset) {
+    return this.files.readAt(fd, heap, pointer, count, offset);
   }
 
   closeInput(fd) {

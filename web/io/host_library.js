@@ -74,10 +74,11 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // int pcm_host_open_input(const char* path): fd > 0, or -code.
+  // int pcm_host_open_input(const char* path, int random): fd > 0, or -code. A random one is
+  // read only by pcm_host_read_at.
   pcm_host_open_input__deps: ['$pcmHostCall', '$pcmHostInt'],
-  pcm_host_open_input: function(path) {
-    return pcmHostInt(pcmHostCall('openInput', [UTF8ToString(path)]));
+  pcm_host_open_input: function(path, random) {
+    return pcmHostInt(pcmHostCall('openInput', [UTF8ToString(path), !!random]));
   },
 
   // int pcm_host_read(int fd, uint8_t* buffer, size_t count): the bytes read, fewer only at the
@@ -85,6 +86,13 @@ mergeInto(LibraryManager.library, {
   pcm_host_read__deps: ['$pcmHostCall', '$pcmHostInt'],
   pcm_host_read: function(fd, buffer, count) {
     return pcmHostInt(pcmHostCall('read', [fd, HEAPU8, buffer, count >>> 0]));
+  },
+
+  // int pcm_host_read_at(int fd, uint8_t* buffer, size_t count, double offset): the bytes
+  // read from offset on, fewer only at the end, or -code.
+  pcm_host_read_at__deps: ['$pcmHostCall', '$pcmHostInt'],
+  pcm_host_read_at: function(fd, buffer, count, offset) {
+    return pcmHostInt(pcmHostCall('readAt', [fd, HEAPU8, buffer, count >>> 0, offset]));
   },
 
   pcm_host_close_input__deps: ['$pcmHostCall'],

@@ -67,7 +67,18 @@ async function commitTemp({fd, tempName, keep}) {
 // The requests the engine waits on, each answered through the shared buffer: a number, or
 // {json} for those that answer an object.
 const kWaitedOn = {
-  [kWaited.openInput]: async ({fd, file, path}) => {
+  [kWaited.openInput]: async ({fd, file, path, random}) => {
+    if (random) {
+      // Read only at places of the engine's choosing: no stream, and its first byte tells that
+      // it is there.
+      try {
+        await file.slice(0, 1).arrayBuffer();
+      } catch (error) {
+        return -readCodeOf(error);
+      }
+      inputs.set(fd, {file, close() {}});
+      return fd;
+    }
     const at = ahead.findIndex((a) => a.path === path);
     const begun = at >= 0 ? ahead.splice(at, 1)[0].stream : undefined;
     const stream = await openStream(file, begun);
@@ -80,6 +91,17 @@ const kWaitedOn = {
     if (!stream) return -kWindowsCode.invalidHandle;
     try {
       return await stream.take(Math.min(count, readArea.length), readArea);
+    } catch (error) {
+      return -readCodeOf(error);
+    }
+  },
+  [kWaited.readAt]: async ({fd, count, offset}) => {
+    const file = inputs.get(fd)?.file;
+    if (!file) return -kWindowsCode.invalidHandle;
+    try {
+      const bytes = new Uint8Array(await file.slice(offset, offset + count).arrayBuffer());
+      readArea.set(bytes.subarray(0, Math.min(bytes.length, readArea.length)));
+      return Math.min(bytes.length, readArea.length);
     } catch (error) {
       return -readCodeOf(error);
     }

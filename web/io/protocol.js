@@ -47,6 +47,7 @@ export const kStop = Object.freeze({none: 0, asked: 1, heard: 2});
 export const kWaited = Object.freeze({
   openInput: 'openInput',
   read: 'read',
+  readAt: 'readAt',
   closeInput: 'closeInput',
   createOutput: 'createOutput',
   write: 'write',

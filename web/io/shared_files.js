@@ -118,8 +118,8 @@ export class SharedFiles {
   }
 
   // path: the engine's, by which a read fetched ahead is found.
-  openInput(fd, file, path) {
-    const result = this.channel.waitOn({op: kWaited.openInput, fd, file, path});
+  openInput(fd, file, path, random) {
+    const result = this.channel.waitOn({op: kWaited.openInput, fd, file, path, random});
     if (result < 0) return result;
     this.inputs.set(fd, {kept: null, ended: false});
     return fd;
@@ -163,6 +163,23 @@ export class SharedFiles {
       heap.set(readArea.subarray(this.readStart, this.readStart + n), pointer + done);
       this.readStart += n;
       done += n;
+    }
+    return done;
+  }
+
+  // Straight through the read area, read nothing ahead: a CD image's reads jump about.
+  readAt(fd, heap, pointer, count, offset) {
+    if (!this.inputs.has(fd)) return -kWindowsCode.invalidHandle;
+    const readArea = this.channel.readArea;
+    let done = 0;
+    while (done < count) {
+      const wanted = Math.min(count - done, readArea.length);
+      const got =
+          this.channel.waitOn({op: kWaited.readAt, fd, count: wanted, offset: offset + done});
+      if (got < 0) return got;
+      heap.set(readArea.subarray(0, got), pointer + done);
+      done += got;
+      if (got < wanted) break;
     }
     return done;
   }
