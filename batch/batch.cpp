@@ -56,18 +56,21 @@ IdentitySet DataFilesOfCues(const std::vector<std::string>& args) {
 void ExpandImage(const std::string& arg, std::vector<std::string>& inputs, BatchReport& report,
                  BatchTotals& totals) {
   std::vector<std::string> files;
+  bool faulted = false;
   try {
     files = image::FilesInImage(arg, EndsInPcm,
                                 [&](const std::string& folder, const std::string& message) {
                                   report.Failed(folder, message);
                                   ++totals.Failed;
+                                  faulted = true;
                                 });
   } catch (const EInOutError& e) {
     report.Failed(e.Path().empty() ? arg : e.Path(), e.what());
     ++totals.Failed;
     return;
   }
-  if (files.empty()) {
+  // A damaged folder has said why it gives nothing.
+  if (files.empty() && !faulted) {
     report.Failed(arg, "no .pcm files");
     ++totals.Failed;
   }
@@ -203,10 +206,21 @@ struct BatchRun::State {
         folded(options.OutputFolder, options.DryRun && options.OutputFolderToMake, inputs),
         outputFolder(options.OutputFolder) {}
 
+  // A file inside an image counts as its image's files: the image, and the file its .cue
+  // names, are the run's inputs as much, which no output may replace.
   static IdentitySet IdentitiesOf(const std::vector<std::string>& inputs) {
     IdentitySet ids;
+    std::unordered_set<std::string> images;
     for (const std::string& input : inputs) {
-      if (const auto id = IdentityOf(input)) ids.insert(*id);
+      if (const auto id = IdentityOf(input)) {
+        ids.insert(*id);
+        continue;
+      }
+      const auto member = image::MemberOf(input);
+      if (!member || !images.insert(member->image).second) continue;
+      for (const auto& file : {std::optional(member->image), image::CueDataFile(member->image)}) {
+        if (const auto id = file ? IdentityOf(*file) : std::nullopt) ids.insert(*id);
+      }
     }
     return ids;
   }

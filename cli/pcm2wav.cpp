@@ -229,9 +229,10 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   app.add_flag("-q,--quiet", options.quiet, "Print nothing but the error lines");
   app.set_version_flag("-V,--version", "pcm2wav (pcmconvert) " PCM_VERSION);
   app.add_option("FILE_OR_FOLDER", options.args,
-                 "Files to convert, whatever their names, and folders whose *.pcm files "
-                 "(any case) are converted in name order; put -- before a name that starts "
-                 "with -")
+                 "Files to convert, whatever their names; folders whose *.pcm files (any "
+                 "case) are converted in name order; CD images (.iso, .cue or .bin, any case) "
+                 "whose *.pcm files in every folder are converted, read straight from the "
+                 "image; put -- before a name that starts with -")
       ->required();
   // As in sox: a repeated option takes its last value.
   for (CLI::Option* option : app.get_options()) {

@@ -121,7 +121,12 @@ std::vector<CdImage::Node> CdImage::ReadFolder(const Extent& folder) const {
   for (const DirectoryRecord& record : ParseDirectory(bytes)) {
     if (record.IsSelfOrParent()) continue;
     std::string name = NameOf(record);
-    CheckEntryName(name);
+    bool bad_name = false;
+    try {
+      CheckEntryName(name);
+    } catch (const EInOutError&) {
+      bad_name = true;
+    }
     const bool joins = extent_follows;
     extent_follows = record.ContinuesInNext();
     if (joins) {
@@ -131,7 +136,8 @@ std::vector<CdImage::Node> CdImage::ReadFolder(const Extent& folder) const {
     }
     if (record.IsFolder() && extent_follows) throw EInOutError(C::kImageBadRecord);
     if (nodes.size() == kMaxFolderEntries) throw EInOutError(C::kImageTooManyEntries);
-    nodes.push_back(Node{std::move(name), record.IsFolder(), {Extent{record.extent, record.size}}});
+    nodes.push_back(
+        Node{std::move(name), record.IsFolder(), {Extent{record.extent, record.size}}, bad_name});
   }
   if (extent_follows) throw EInOutError(C::kImageBadRecord);
   return nodes;
@@ -145,8 +151,9 @@ CdImage::Node CdImage::Find(std::string_view path) const {
     if (!node.is_folder) throw EInOutError(C::kPathNotFound);
     ancestors.push_back(node.extents[0].sector);
     const Folder children = CachedFolder(node.extents[0]);
-    const auto found = std::find_if(children->begin(), children->end(),
-                                    [&](const Node& child) { return child.name == parts[i]; });
+    const auto found = std::find_if(children->begin(), children->end(), [&](const Node& child) {
+      return !child.bad_name && child.name == parts[i];
+    });
     if (found == children->end())
       throw EInOutError(i + 1 == parts.size() ? C::kFileNotFound : C::kPathNotFound);
     node = *found;
@@ -161,6 +168,7 @@ std::vector<ImageEntry> CdImage::List(std::string_view folder) const {
   if (!node.is_folder) throw EInOutError(C::kPathNotFound);
   std::vector<ImageEntry> entries;
   for (const Node& child : *CachedFolder(node.extents[0])) {
+    if (child.bad_name) throw EInOutError(C::kImageBadName);
     std::uint64_t size = 0;
     for (const Extent& extent : child.extents) size += extent.size;
     entries.push_back(ImageEntry{child.name, child.is_folder, child.is_folder ? 0 : size});
@@ -212,7 +220,12 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
       continue;
     }
     folder.ancestors.push_back(folder.extent.sector);
+    bool bad_name = false;
     for (const Node& child : children) {
+      if (child.bad_name) {
+        bad_name = true;
+        continue;
+      }
       const std::string path = folder.path.empty() ? child.name : folder.path + '/' + child.name;
       if (!child.is_folder) {
         if (wanted(child.name)) files.push_back(path);
@@ -223,6 +236,7 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
         pending.push_back(Pending{path, child.extents[0], folder.ancestors});
       }
     }
+    if (bad_name) failed(folder.path, EInOutError(C::kImageBadName));
   }
   std::sort(files.begin(), files.end());
   return files;

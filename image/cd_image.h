@@ -58,6 +58,9 @@ class CdImage {
     std::string name;
     bool is_folder = false;
     std::vector<Extent> extents;  // a folder has exactly one
+    // A name that would leave its folder: never found or listed, and said of its folder, whose
+    // other entries stay readable.
+    bool bad_name = false;
   };
 
   void ReadVolumeDescriptors();

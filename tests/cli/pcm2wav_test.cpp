@@ -136,6 +136,32 @@ TEST_F(Pcm2wavTest, FolderGivesItsPcmFilesInAnyCaseAndNamedFilesWhateverTheirNam
   EXPECT_EQ(run.out, "4 converted, 0 failed, " + std::to_string(bytes) + " bytes written\n");
 }
 
+// A CD image is a folder of the CD: its files in every folder converted, a damaged one given in
+// the same run one error line and exit 1; a file in it can be named through it, even to stdout.
+TEST_F(Pcm2wavTest, ACdImageIsAFolderOfTheCd) {
+  if (std::system("command -v xorriso >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xorriso";
+  const std::string a = Input("cd/PCM/001.PCM", 3000, 1), b = Input("cd/TOP.pcm", 501, 2);
+  const std::string iso = (in_.path() / "Game.ISO").string();
+  ASSERT_EQ(std::system(("xorriso -as mkisofs -quiet -R -J -o '" + iso + "' '" +
+                         (in_.path() / "cd").string() + "' 2>/dev/null")
+                            .c_str()),
+            0);
+  const std::string cue = (in_.path() / "disc.cue").string();
+  WriteBytes(cue, Bytes{'F', 'I', 'L', 'E', ' ', 'x', '.', 'b', 'i', 'n', '\n'});
+
+  const Result run = Pcm2wav({"-o", out_.Folder(), iso, cue}, in_.path());
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "pcm2wav: " + cue + ": Cue sheet is missing a track or a track's INDEX 01.\n");
+  EXPECT_EQ(Listing(out_.path()), (std::vector<std::string>{"001.wav", "TOP.wav"}));
+  EXPECT_EQ(ReadBytes(out_ / "001.wav"), EngineOutput(a, okWav, "16"));
+  EXPECT_EQ(ReadBytes(out_ / "TOP.wav"), EngineOutput(b, okWav, "16"));
+  EXPECT_EQ(run.out.substr(0, 22), "2 converted, 1 failed,");
+
+  const std::string piped = (in_.path() / "piped.wav").string();
+  EXPECT_EQ(Pcm2wav({"--stdout", iso + "/PCM/001.PCM"}, in_.path(), {}, piped).exit, 0);
+  EXPECT_EQ(ReadBytes(piped), EngineOutput(a, okWav, "16"));
+}
+
 TEST_F(Pcm2wavTest, RawAndRateAsTheEngineWritesThem) {
   const std::string a = Input("010.PCM", 3000);
   EXPECT_EQ(Pcm2wav({"--raw", a}, out_.path()).exit, 0);

@@ -68,6 +68,14 @@ void AsImage(const SectorSource& source, const pcm::image::SectorLayout& layout)
     const CdImage cd(source, layout);
     int listings = 0;
     Walk(cd, source, "", listings);
+    // The batch's walk: every file it gives opens, each folder is walked once.
+    for (const std::string& path :
+         cd.Files([](std::string_view) { return true; }, [](const std::string&, const auto&) {})) {
+      try {
+        cd.FileRanges(path);
+      } catch (const EInOutError&) {
+      }
+    }
   } catch (const EInOutError&) {
   }
 }

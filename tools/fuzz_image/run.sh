@@ -13,9 +13,14 @@ command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/setup
 mkdir -p "$out/corpus" "$out/artifacts" "$out/seed-tree/PCM" "$out/seed-tree/Mixed Case"
 
 echo "fuzz: building $out/fuzz_image"
+# The reader over bytes alone: image_input.cpp, which opens files, stays out.
+reader=()
+for source in "$root"/image/*.cpp; do
+  [ "$(basename "$source")" = image_input.cpp ] || reader+=("$source")
+done
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" "$root/tools/fuzz_image/fuzz_image.cpp" "$root"/image/*.cpp \
-  "$root/platform/in_out_error.cpp" -o "$out/fuzz_image"
+  -I"$root" "$root/tools/fuzz_image/fuzz_image.cpp" "${reader[@]}" \
+  "$root/platform/in_out_error.cpp" "$root/platform/utf8.cpp" -o "$out/fuzz_image"
 
 # The seeds: a tiny tree as each writer lays it out, without padding, so each stays small.
 head -c 3000 /dev/zero | tr '\0' 'p' >"$out/seed-tree/PCM/001.PCM"
