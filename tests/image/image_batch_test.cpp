@@ -1,6 +1,8 @@
 // A CD image given to a batch as a folder of the CD: the files it gives, each converted
 // straight from the image to the bytes its own file converts to, and one line for each fault.
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,7 +102,19 @@ struct ImageForm {
   const char* label;
   // Writes the image of the ISO at iso in this form beside it, and gives the names to pass.
   std::function<std::vector<std::string>(const fs::path& iso)> make;
+  bool upperCase = false;  // ISO 9660's own names: level 1 spells them in capitals
 };
+
+// The image genisoimage makes of the same source beside iso, with options; nothing where it is
+// missing.
+std::vector<std::string> ByGenisoimage(const fs::path& iso, const std::string& options) {
+  if (!MissingTools({"genisoimage"}).empty()) return {};
+  const fs::path other = iso.parent_path() / "other.iso";
+  EXPECT_TRUE(RunShell("genisoimage -quiet " + options + " -o " + Quoted(other.string()) + " " +
+                           Quoted((iso.parent_path() / "source").string()),
+                       iso.parent_path() / "writer.log"));
+  return {other.string()};
+}
 
 class ImageFormTest : public ImageBatchTest, public ::testing::WithParamInterface<ImageForm> {};
 
@@ -108,13 +122,16 @@ class ImageFormTest : public ImageBatchTest, public ::testing::WithParamInterfac
 // does.
 TEST_P(ImageFormTest, GivesEveryPcmFileConvertedAsItsOwnFileIs) {
   const std::vector<std::string> args = GetParam().make(dir_ / "cd.iso");
+  if (args.empty()) GTEST_SKIP() << MissingTools({"genisoimage"});
   const TempDir out;
   const BatchResult run = Batch(args, Into(out));
   EXPECT_EQ(run.lines, std::vector<std::string>{});
   ASSERT_EQ(run.inputs.size(), 4u);
   const std::vector<std::string> names{"001.PCM", "002.pcm", "003.PCM", "TOP.PCM"};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(ExtractFileName(run.inputs[i]), names[i]);
+    std::string name = names[i];
+    if (GetParam().upperCase) std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    EXPECT_EQ(ExtractFileName(run.inputs[i]), name);
     EXPECT_EQ(image::MemberOf(run.inputs[i])->image, args.front()) << run.inputs[i];
     EXPECT_EQ(ReadBytes(out / MakeOutputName(names[i], okWav)), OutputOf(Sources()[i])) << names[i];
   }
@@ -136,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, ImageFormTest,
     ::testing::Values(
         ImageForm{"Iso", [](const fs::path& iso) { return std::vector<std::string>{iso}; }},
+        // xorriso always writes Rock Ridge: genisoimage writes the plain names.
+        ImageForm{"IsoLevel1", [](const fs::path& iso) { return ByGenisoimage(iso, ""); }, true},
+        ImageForm{"JolietAlone", [](const fs::path& iso) { return ByGenisoimage(iso, "-J"); }},
+        ImageForm{"GenisoimageRockRidge",
+                  [](const fs::path& iso) { return ByGenisoimage(iso, "-R"); }},
         ImageForm{"BinAloneMode1",
                   [](const fs::path& iso) {
                     WriteBytes(iso.parent_path() / "CD.BIN", RawTrack(ReadBytes(iso), 1));
