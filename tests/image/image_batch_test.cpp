@@ -103,6 +103,7 @@ struct ImageForm {
   // Writes the image of the ISO at iso in this form beside it, and gives the names to pass.
   std::function<std::vector<std::string>(const fs::path& iso)> make;
   bool upperCase = false;  // ISO 9660's own names: level 1 spells them in capitals
+  friend void PrintTo(const ImageForm& form, std::ostream* os) { *os << form.label; }
 };
 
 // The image genisoimage makes of the same source beside iso, with options; nothing where it is
@@ -263,6 +264,7 @@ struct BadImage {
   std::string where;  // the path the line names, relative to dir
   std::string message;
   int converted;
+  friend void PrintTo(const BadImage& bad, std::ostream* os) { *os << bad.label; }
 };
 
 class BadImageBatchTest : public ::testing::TestWithParam<BadImage> {};
