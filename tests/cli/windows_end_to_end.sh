@@ -65,10 +65,10 @@ printf keep >out/kept/001.wav
 # A CD's folder, to be mounted read-only, with one output there already.
 for i in 1 2 3 4 5; do pcm "ro/00$i.PCM" 100 "$i"; done
 pcm ro/003.wav 10 0
-# CD images of a game's CD, where the tools that make them are there: an ISO 9660 image with
-# Rock Ridge and Joliet names, and the same as a raw track (.bin) with its cue sheet.
+# CD images of a game's CD, where xorriso is there to make them: an ISO 9660 image with Rock
+# Ridge and Joliet names, and the same as a raw track (.bin) with its cue sheet.
 images=
-if command -v xorriso >/dev/null && command -v python3 >/dev/null; then
+if command -v xorriso >/dev/null; then
   images=yes
   pcm cdtree/PCM/001.PCM 512 0
   pcm cdtree/PCM/002.pcm 100 5
@@ -77,19 +77,17 @@ if command -v xorriso >/dev/null && command -v python3 >/dev/null; then
   xorriso -as mkisofs -quiet -R -J -o in/game.iso cdtree 2>/dev/null
   rm -r cdtree
   mkdir in/raw
-  # Each 2048-byte sector as a drive writes it in mode 1: the sync, its address (BCD minute,
-  # second and frame, two seconds in) and mode, the data, then error codes left as zeros.
-  python3 - in/game.iso in/raw/game.bin <<'PY'
-import sys
-iso = open(sys.argv[1], "rb").read()
-bcd = lambda v: (v // 10) << 4 | v % 10
-with open(sys.argv[2], "wb") as raw:
-    for n in range(len(iso) // 2048):
-        a = n + 150
-        raw.write(b"\x00" + b"\xff" * 10 + b"\x00")
-        raw.write(bytes([bcd(a // 4500), bcd(a // 75 % 60), bcd(a % 75), 1]))
-        raw.write(iso[n * 2048:(n + 1) * 2048] + bytes(288))
-PY
+  # Each 2048-byte sector as a drive writes it in mode 1: the sync, its address (minute,
+  # second and frame in BCD, which is the decimal digits as hexadecimal ones, two seconds in)
+  # and mode, the data, then error codes left as zeros.
+  sectors=$(($(stat -c %s in/game.iso) / 2048))
+  for ((n = 0, a = 150; n < sectors; n++, a++)); do
+    printf -v header '\\x00%s\\x00\\x%02d\\x%02d\\x%02d\\x01' "$(printf '\\xff%.0s' {1..10})" \
+      $((a / 4500)) $((a / 75 % 60)) $((a % 75))
+    printf '%b' "$header"
+    dd if=in/game.iso bs=2048 skip="$n" count=1 status=none
+    head -c 288 /dev/zero
+  done >in/raw/game.bin
   printf 'FILE "game.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' \
     >in/raw/game.cue
   printf 'FILE "gone.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' >in/lost.cue
@@ -199,7 +197,7 @@ if [ -n "$images" ]; then
   fi
   same_as_linux "a cue sheet whose .bin is not there" 1 text -o out in/lost.cue
 else
-  echo "skipped - CD images: xorriso or python3 is not on PATH (scripts/setup.sh test)"
+  echo "skipped - CD images: xorriso is not on PATH (scripts/setup.sh test)"
 fi
 if [ "$(id -u)" -eq 0 ]; then
   read_only=ro
