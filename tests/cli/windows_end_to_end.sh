@@ -65,6 +65,33 @@ printf keep >out/kept/001.wav
 # A CD's folder, to be mounted read-only, with one output there already.
 for i in 1 2 3 4 5; do pcm "ro/00$i.PCM" 100 "$i"; done
 pcm ro/003.wav 10 0
+# CD images of a game's CD, where xorriso is there to make them: an ISO 9660 image with Rock
+# Ridge and Joliet names, and the same as a raw track (.bin) with its cue sheet.
+images=
+if command -v xorriso >/dev/null; then
+  images=yes
+  pcm cdtree/PCM/001.PCM 512 0
+  pcm cdtree/PCM/002.pcm 100 5
+  pcm cdtree/VOICE/Жизнь.Pcm 999 7
+  pcm cdtree/VOICE/notes.txt 10 0 # not *.pcm
+  xorriso -as mkisofs -quiet -R -J -o in/game.iso cdtree 2>/dev/null
+  rm -r cdtree
+  mkdir in/raw
+  # Each 2048-byte sector as a drive writes it in mode 1: the sync, its address (minute,
+  # second and frame in BCD, which is the decimal digits as hexadecimal ones, two seconds in)
+  # and mode, the data, then error codes left as zeros.
+  sectors=$(($(stat -c %s in/game.iso) / 2048))
+  for ((n = 0, a = 150; n < sectors; n++, a++)); do
+    printf -v header '\\x00%s\\x00\\x%02d\\x%02d\\x%02d\\x01' "$(printf '\\xff%.0s' {1..10})" \
+      $((a / 4500)) $((a / 75 % 60)) $((a % 75))
+    printf '%b' "$header"
+    dd if=in/game.iso bs=2048 skip="$n" count=1 status=none
+    head -c 288 /dev/zero
+  done >in/raw/game.bin
+  printf 'FILE "game.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' \
+    >in/raw/game.cue
+  printf 'FILE "gone.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' >in/lost.cue
+fi
 cd "$root"
 
 # --- Runs. ---------------------------------------------------------------------------------
@@ -154,6 +181,24 @@ same_as_linux "quiet keeps the error lines alone" 1 text -q -o out in/a.pcm in/m
 same_as_linux "an output folder missing only its last part is made" 0 text -o out/new in/cd
 same_as_linux "a dry run says which folder it would make, and makes none" 0 text \
   --dry-run -o out/new/ in/cd
+if [ -n "$images" ]; then
+  same_as_linux "an .iso: its *.pcm files in every folder of it, in any case" 0 text \
+    -o out in/game.iso
+  same_as_linux "a raw image by its cue sheet" 0 text -o out in/raw/game.cue
+  same_as_linux "a raw .bin alone" 0 text -o out in/raw/game.bin
+  same_as_linux "a cue sheet and its .bin together are one image" 0 text \
+    -o out in/raw/game.cue in/raw/game.bin
+  same_as_linux "a file and an image together" 0 text -o out/Вывод in/a.pcm in/game.iso
+  # Its files under their own names, beside a file given with it.
+  if [ "$(ls "$tmp/linux/out/Вывод")" = "$(printf '%s\n' 001.wav 002.wav a.wav Жизнь.wav)" ]; then
+    passed "the image's files come out under their own names"
+  else
+    failed "the image's files" "$(ls "$tmp/linux/out/Вывод")"
+  fi
+  same_as_linux "a cue sheet whose .bin is not there" 1 text -o out in/lost.cue
+else
+  echo "skipped - CD images: xorriso is not on PATH (scripts/setup.sh test)"
+fi
 if [ "$(id -u)" -eq 0 ]; then
   read_only=ro
   same_as_linux "a read-only folder: the real run refuses every output" 1 text -o ro/ ro/

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,19 @@ class BatchWindowTest : public QObject, private TestFolders {
     for (int k = 0; k < names.size(); ++k) WriteAll(In(names[k]), kPcm.repeated(k + 1));
   }
 
+  // in/game.iso, made of a CD's folders: file k of `inner` holds kPcm k + 1 times, and a file
+  // that is not a .pcm lies beside them.
+  bool MakeGameIso(const QStringList& inner) {
+    QDir cd(dir_.filePath("cd"));
+    cd.removeRecursively();
+    for (int k = 0; k < inner.size(); ++k) {
+      if (!cd.mkpath(QFileInfo(inner[k]).path())) return false;
+      WriteAll(cd.filePath(inner[k]), kPcm.repeated(k + 1));
+    }
+    WriteAll(cd.filePath("README.TXT"), kPcm);
+    return MakeIso(cd.path(), In("game.iso"));
+  }
+
  private slots:
   void initTestCase() {
     InitApplication();
@@ -241,6 +255,74 @@ class BatchWindowTest : public QObject, private TestFolders {
     QVERIFY(!d.get<QPushButton>("pb_Convert")->isEnabled());
     QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
              Native(dir_.filePath("out")) + QDir::separator());
+  }
+
+  void aCdImageIsConvertedAsTheCdsFolders_data() {
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("dropped, the output folder chosen") << true;
+    QTest::newRow("on the command line, the output folder asked for") << false;
+  }
+
+  // Its *.pcm files in every folder and in any case, each named by its path through the image,
+  // with the names, progress and summary of the CD's own folders.
+  void aCdImageIsConvertedAsTheCdsFolders() {
+    QFETCH(bool, dropped);
+    if (const QString why = WithoutXorriso(); !why.isEmpty()) QSKIP(qPrintable(why));
+    const QStringList inner = {"PCM/001.PCM", "PCM/002.pcm", "VOICE/003.Pcm"};
+    QVERIFY(MakeGameIso(inner));
+    const QByteArray image = ReadAll(In("game.iso"));
+    DrivenMainWindow d;
+    QStringList labels;
+    BatchProgress::Observe(
+        [&](QWidget* progress, std::size_t) { labels << ProgressLines(progress); });
+    MessageBoxAnswerer answerer;
+    if (dropped) {
+      d.answers = {Out("any")};
+      d.click("btnOutput");
+      QVERIFY(DragAndDrop(d.window, *Files({In("game.iso")}), {20, 20}));
+      QTRY_COMPARE(answerer.seen.count, 1);
+    } else {
+      QByteArray program("pcmconvert"), iso = In("game.iso").toLocal8Bit();
+      char* argv[] = {program.data(), iso.data(), nullptr};
+      CommandLine line(2, argv);
+      d.answers = {dir_.filePath("out")};
+      d.window.OpenPaths(line.Files());
+      QCOMPARE(answerer.seen.count, 1);
+      QCOMPARE(d.foldersOnly.value(0), true);
+    }
+    QCOMPARE(answerer.seen.text, QStringLiteral("3 converted, 0 failed"));
+    QCOMPARE(answerer.seen.icon, QMessageBox::Information);
+    QStringList expected;
+    for (int n = 1; n <= 3; ++n) {
+      expected << QStringLiteral("%1 of 3\n").arg(n) + Native(In("game.iso/" + inner[n - 1]));
+    }
+    QCOMPARE(labels, expected);
+    QCOMPARE(OutNames(), (QStringList{"001.wav", "002.wav", "003.wav"}));
+    QCOMPARE(ReadAll(Out("001.wav")), kHeader16k + kSamples);
+    QCOMPARE(ReadAll(Out("003.wav")).mid(44), kSamples.repeated(3));
+    QCOMPARE(ReadAll(In("game.iso")), image);
+    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+  }
+
+  // A cue sheet is an image too: the file it names that is not there is the one failure,
+  // named, and nothing is written.
+  void aDroppedCueSheetWhoseDataFileIsMissing() {
+    WriteAll(In("game.cue"),
+             "FILE \"game.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
+             "    INDEX 01 00:00:00\n");
+    DrivenMainWindow d;
+    d.answers = {Out("any")};
+    d.click("btnOutput");
+    MessageBoxAnswerer answerer;
+    QVERIFY(DragAndDrop(d.window, *Files({In("game.cue")}), {20, 20}));
+    QTRY_COMPARE(answerer.seen.count, 1);
+    QTest::qWait(10);
+    QCOMPARE(answerer.seen.count, 1);
+    QCOMPARE(answerer.seen.text, "0 converted, 1 failed\n\n" + Native(In("game.cue")) +
+                                     ": Cue sheet names a FILE that is not there: game.bin.");
+    QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
+    QVERIFY(OutNames().isEmpty());
+    QCOMPARE(QDir(dir_.filePath("in")).entryList(QDir::Files), QStringList{"game.cue"});
   }
 
   void withoutAnOutputFolderTheBatchAsksForOneFirst() {

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,26 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
 
 inline QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
+}
+
+// Why a case that needs a CD image made by Debian's xorriso skips, or nothing where it is
+// there: scripts/setup.sh installs it.
+inline QString WithoutXorriso() {
+  return QStandardPaths::findExecutable("xorriso").isEmpty()
+             ? QStringLiteral("not on PATH: xorriso (scripts/setup.sh test)")
+             : QString();
+}
+
+// An ISO 9660 image of the folder tree, with Rock Ridge and Joliet names as CD writers make
+// them; false, with what xorriso said, where it failed.
+inline bool MakeIso(const QString& tree, const QString& iso) {
+  QProcess xorriso;
+  xorriso.setProcessChannelMode(QProcess::MergedChannels);
+  xorriso.start("xorriso", {"-as", "mkisofs", "-quiet", "-R", "-J", "-o", iso, tree});
+  const bool made = xorriso.waitForFinished(60000) &&
+                    xorriso.exitStatus() == QProcess::NormalExit && xorriso.exitCode() == 0;
+  if (!made) qWarning("xorriso failed: %s", xorriso.readAll().constData());
+  return made;
 }
 
 // A suite's temporary folder, with its inputs in in/ and its outputs in out/.

@@ -2,6 +2,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -263,6 +264,38 @@ class MainWindowTest : public QObject, private TestFolders {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(ReadAll(Out("001.raw")), kSamples);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void aFileChosenThroughTheInputsDialogIsPcmWhateverItHolds_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a .PCM that holds a CD image") << "x.PCM";
+    QTest::newRow("a CD image's own name") << "game.iso";
+  }
+
+  // Only a drop or the command line opens an image: the input's "..." takes any file as PCM,
+  // and its bytes come out as those of a file of any other name.
+  void aFileChosenThroughTheInputsDialogIsPcmWhateverItHolds() {
+    QFETCH(QString, name);
+    if (const QString why = WithoutXorriso(); !why.isEmpty()) QSKIP(qPrintable(why));
+    QVERIFY(QDir(dir_.path()).mkpath("cd/PCM"));
+    WriteAll(dir_.filePath("cd/PCM/001.PCM"), kPcm);
+    QVERIFY(MakeIso(dir_.filePath("cd"), In(name)));
+    const QByteArray image = ReadAll(In(name));
+    WriteAll(Out("copy.PCM"), image);
+    DrivenMainWindow d;
+    MessageBoxAnswerer answerer;
+    for (const QString& input : {Out("copy.PCM"), In(name)}) {
+      d.answers = {input, Out("any")};
+      d.click("btnInput");
+      d.click("btnOutput");
+      d.click("pb_Convert");
+    }
+    QCOMPARE(answerer.seen.count, 0);
+    const QByteArray wav = ReadAll(Out(QFileInfo(name).completeBaseName() + ".wav"));
+    QCOMPARE(wav.size(), 44 + image.size() / 2);
+    QVERIFY(wav == ReadAll(Out("copy.wav")));  // QCOMPARE would print all of both
+    QCOMPARE(ReadAll(In(name)), image);
+    QFile::remove(In(name));
   }
 
   void withoutAnOutputFolderTheFileLandsBesideTheLastChosen() {

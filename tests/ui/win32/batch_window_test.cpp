@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "image_fixtures.h"
 #include "ui/win32/application.h"
 #include "ui/win32/batch_progress.h"
 #include "win32_driver.h"
@@ -32,6 +33,14 @@ class BatchWindowTest : public MainWindowTest {
   void Drop(const std::vector<std::string>& paths) {
     ::PostMessageW(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
     Pump();
+  }
+
+  // The progress dialog's input line.
+  static std::string Input(HWND dialog) {
+    wchar_t input[512] = {};
+    ::GetWindowTextW(::GetDlgItem(dialog, win32::layouts::BatchProgressDialog::lblInput), input,
+                     512);
+    return Utf8FromWide(input);
   }
 
   // n files of their own bytes, named 001.PCM, 002.PCM, ...
@@ -92,6 +101,54 @@ TEST_F(BatchWindowTest, ADroppedFolderIsConvertedWithTheSettingsOnScreen) {
             "3 converted, 1 failed\n\n" + PathIn(out, "004.raw") + ": File access denied.");
   EXPECT_TRUE(::IsWindowEnabled(hwnd_));
   EXPECT_EQ(win32::TBatchProgress::Current(), nullptr);
+}
+
+// A CD image laid out as a writer does: PCM\001.PCM and PCM\002.PCM, VOICE\003.PCM, and a
+// README.TXT that is no .pcm; each file two sectors long, from sector 21 on.
+Bytes GameIso(const std::vector<Bytes>& files) {
+  IsoFixture iso(21 + 2 * 4);
+  const auto file = [](const std::string& name, std::uint32_t extent, std::size_t size) {
+    return DirectoryRecordBytes(name + ";1", extent, static_cast<std::uint32_t>(size), 0);
+  };
+  iso.Primary()
+      .Folder(18, {DirectoryRecordBytes("PCM", 19, 2048, 2), file("README.TXT", 27, 3),
+                   DirectoryRecordBytes("VOICE", 20, 2048, 2)})
+      .Folder(19, {file("001.PCM", 21, files[0].size()), file("002.PCM", 23, files[1].size())})
+      .Folder(20, {file("003.PCM", 25, files[2].size())})
+      .Put(27, {'t', 'x', 't'});
+  for (std::uint32_t k = 0; k < 3; ++k) iso.Put(21 + 2 * k, files[k]);
+  return iso.bytes();
+}
+
+// Its *.pcm files, in every folder of it, as from the CD's own folders: each named by its
+// path through the image, with the same progress and summary.
+TEST_F(BatchWindowTest, ADroppedCdImageIsConvertedAsTheCdsFolders) {
+  const TempDir dir, out;
+  std::vector<Bytes> files;
+  for (unsigned k = 1; k <= 3; ++k) files.push_back(MakePcm(3000 + k, k));
+  const Bytes image = GameIso(files);
+  const std::string iso = PathIn(dir, "game.iso");
+  WriteUtf8(iso, image);
+  ChooseOutput(PathIn(out, "x"));
+  std::vector<std::string> shown;
+  win32::TBatchProgress::Observe(
+      [&](HWND dialog, std::size_t) { shown.push_back(Count(dialog) + "\n" + Input(dialog)); });
+  Drop({iso});
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 of 3\n" + iso + "\\PCM\\001.PCM",
+                                             "2 of 3\n" + iso + "\\PCM\\002.PCM",
+                                             "3 of 3\n" + iso + "\\VOICE\\003.PCM"}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "3 converted, 0 failed");
+  EXPECT_EQ(boxes_[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav", "003.wav"}));
+  for (int k = 1; k <= 3; ++k) {
+    const Bytes wav = ReadUtf8(PathIn(out, "00" + std::to_string(k) + ".wav"));
+    EXPECT_EQ(Bytes(wav.begin() + std::min<std::size_t>(44, wav.size()), wav.end()),
+              ExpectedSamples(files[k - 1]))
+        << k;
+  }
+  EXPECT_EQ(ReadUtf8(iso), image);
+  EXPECT_EQ(Text(ids::dfInput), "");
 }
 
 TEST_F(BatchWindowTest, TheSummaryListsTheFirstTenFailuresAndCountsTheRest) {
