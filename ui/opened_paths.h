@@ -8,8 +8,8 @@ namespace pcm::ui {
 
 struct OpenedPaths {
   // One file becomes the input, as if chosen in dlg_file; several names, a folder, or a CD
-  // image (a name ending in .iso, .cue or .bin) are converted at once. A single name that names nothing is taken as the input, so that the
-  // window reports it.
+  // image (a name ending in .iso, .cue or .bin) are converted at once. A single name that
+  // names nothing is taken as the input, so that the window reports it.
   bool ConvertAll = false;
   // Made absolute at once: asking for the output folder moves the current folder.
   std::vector<std::string> Paths;
