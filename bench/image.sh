@@ -18,21 +18,42 @@ command -v xorriso >/dev/null || fail "needs xorriso (bash scripts/setup.sh benc
 bench_work pcmconvert-bench-image
 echo "working in $work"
 
-# The CD's shape, as bench/batch.sh makes it, in the folder a CD keeps it in. Copied once
-# after it is made: files written in head's small pieces read about a tenth slower in
-# /dev/shm than the same bytes written whole, as xorriso writes the image, and the folder's
-# floor and conversion would both carry that.
-mkdir -p "$work/made" "$work/cd"
+# The CD's shape, as bench/batch.sh makes it, in the folder a CD keeps it in; its ISO and BIN.
+mkdir -p "$work/made/PCM" "$work/cd/PCM"
 min=$((100 * 1024)) max=$((8 * 1024 * 1024)) count=234
 for i in $(seq 0 $((count - 1))); do
   head -c $((min + i * (max - min) / (count - 1))) /dev/urandom \
-    >"$(printf '%s/made/%03d.PCM' "$work" "$i")"
+    >"$(printf '%s/made/PCM/%03d.PCM' "$work" "$i")"
 done
-cp -r "$work/made" "$work/cd/PCM"
-rm -rf "$work/made"
-total=$(du -sb "$work/cd/PCM" | cut -f1)
-xorriso -as mkisofs -quiet -o "$work/cd.iso" "$work/cd" 2>/dev/null
-"$raw_image" "$work/cd.iso" "$work/cd.bin"
+total=$(find "$work/made/PCM" -type f -printf "%s\n" | awk "{ t += \$1 } END { print t }")
+xorriso -as mkisofs -quiet -o "$work/made.iso" "$work/made" 2>/dev/null
+"$raw_image" "$work/made.iso" "$work/made.bin"
+
+# The three inputs written anew together, a file of the folder and the same share of the ISO
+# and of the BIN in turn: here a file's memory reads up to half as fast again when freshly
+# written as when older, and written in head's small pieces slower than written whole, and each
+# floor and conversion would carry its input's.
+copy_range() { # FROM TO START END: bytes START to END of FROM into TO, in place
+  dd if="$1" of="$2" bs=1M iflag=skip_bytes,count_bytes oflag=seek_bytes conv=notrunc \
+    skip="$3" seek="$3" count=$(($4 - $3)) status=none
+}
+iso_size=$(stat -c %s "$work/made.iso") bin_size=$(stat -c %s "$work/made.bin")
+: >"$work/cd.iso"
+: >"$work/cd.bin"
+copied=0 iso_at=0 bin_at=0
+for f in "$work/made/PCM/"*.PCM; do
+  cp "$f" "$work/cd/PCM/"
+  copied=$((copied + $(stat -c %s "$f")))
+  iso_to=$((iso_size * copied / total / 4096 * 4096)) bin_to=$((bin_size * copied / total / 4096 * 4096))
+  [ "$copied" -lt "$total" ] || iso_to=$iso_size bin_to=$bin_size
+  copy_range "$work/made.iso" "$work/cd.iso" "$iso_at" "$iso_to"
+  copy_range "$work/made.bin" "$work/cd.bin" "$bin_at" "$bin_to"
+  iso_at=$iso_to bin_at=$bin_to
+done
+if ! cmp -s "$work/made.iso" "$work/cd.iso" || ! cmp -s "$work/made.bin" "$work/cd.bin"; then
+  fail "the images' copies differ from them"
+fi
+rm -rf "$work/made" "$work/made.iso" "$work/made.bin"
 printf 'FILE "cd.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' >"$work/cd.cue"
 files=("$work/cd/PCM/"*.PCM)
 
@@ -81,12 +102,12 @@ peak() {
 }
 folder_kib=$(peak "$work/cd/PCM") iso_kib=$(peak "$work/cd.iso") bin_kib=$(peak "$work/cd.cue")
 
-iso_size=$(stat -c %s "$work/cd.iso") bin_size=$(stat -c %s "$work/cd.bin")
 folder_m=$(median_of "$rows" '$1 / 1e6') iso_m=$(median_of "$rows" '$2 / 1e6')
 bin_m=$(median_of "$rows" '$3 / 1e6')
 floors="$(median_of "$rows" '$4 / 1e6') $(median_of "$rows" '$5 / 1e6') $(median_of "$rows" '$6 / 1e6')"
 iso_r=$(median_of "$rows" '($2 / $5) / ($1 / $4)')
 bin_r=$(median_of "$rows" '($3 / $6) / ($1 / $4)')
+[ -z "${KEEP_ROWS:-}" ] || cp "$rows" "$KEEP_ROWS"
 rm -rf "$work"
 
 # An image's run is within 8 MiB of the folder's when it takes at most 8192 KiB more.
