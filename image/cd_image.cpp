@@ -239,6 +239,12 @@ std::string CdImage::ReadLogical(std::uint32_t sector, std::uint32_t offset,
   std::uint64_t within = offset % kLogicalSectorSize;
   if (!Holds(first, within + length)) throw EInOutError(C::kImageTruncated);
   std::string bytes(length, '\0');
+  // An .iso's sectors lie side by side: a folder of many sectors is one read, not one each.
+  if (layout_.sector_size == kLogicalSectorSize) {
+    source_.ReadAt(ImageOffset(layout_, first, static_cast<std::uint32_t>(within)),
+                   reinterpret_cast<std::uint8_t*>(bytes.data()), length);
+    return bytes;
+  }
   for (std::uint64_t done = 0, s = first; done < length; ++s, within = 0) {
     const std::uint64_t count = std::min<std::uint64_t>(kLogicalSectorSize - within, length - done);
     source_.ReadAt(ImageOffset(layout_, s, static_cast<std::uint32_t>(within)),
