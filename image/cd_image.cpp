@@ -174,6 +174,15 @@ std::vector<ByteRange> CdImage::FileRanges(std::string_view path) const {
   std::vector<ByteRange> ranges;
   for (const Extent& extent : node.extents) {
     if (!Holds(extent.sector, extent.size)) throw EInOutError(C::kImageExtentBeyondEnd);
+    // An .iso's extent is one range as it stands, without a step for each of its sectors.
+    if (layout_.sector_size == kLogicalSectorSize && extent.size > 0) {
+      const ByteRange range{ImageOffset(layout_, extent.sector, 0), extent.size};
+      if (!ranges.empty() && ranges.back().offset + ranges.back().length == range.offset)
+        ranges.back().length += range.length;
+      else
+        ranges.push_back(range);
+      continue;
+    }
     for (std::uint64_t done = 0; done < extent.size; done += kLogicalSectorSize) {
       const std::uint64_t length = std::min<std::uint64_t>(kLogicalSectorSize, extent.size - done);
       const ByteRange range{ImageOffset(layout_, extent.sector + done / kLogicalSectorSize, 0),
