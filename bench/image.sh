@@ -3,7 +3,8 @@
 # every round, interleaved: from the folder, from an ISO of it and from a raw MODE1/2352 .bin
 # with its .cue; each against its own read floor, a plain read of the bytes it reads (the
 # folder's files, the .iso, the .bin). Prints the medians of the per-round ratios of
-# (image / its floor) / (folder / its floor), and the peak memory of each kind of run.
+# (image / its floor) / (folder / its floor), and the peak memory of each kind of run. RUNS
+# rounds (5), in BENCH_DIR (/dev/shm); KEEP_ROWS=FILE keeps each round's times there (µs).
 # shellcheck source=bench/common.sh
 # shellcheck disable=SC2016  # median_of takes awk expressions, in single quotes on purpose
 source "$(dirname "$0")/common.sh"
