@@ -182,6 +182,15 @@ std::vector<ByteRange> CdImage::FileRanges(std::string_view path) const {
   std::vector<ByteRange> ranges;
   for (const Extent& extent : node.extents) {
     if (!Holds(extent.sector, extent.size)) throw EInOutError(C::kImageExtentBeyondEnd);
+    // An .iso's extent is one range as it stands, without a step for each of its sectors.
+    if (layout_.sector_size == kLogicalSectorSize && extent.size > 0) {
+      const ByteRange range{ImageOffset(layout_, extent.sector, 0), extent.size};
+      if (!ranges.empty() && ranges.back().offset + ranges.back().length == range.offset)
+        ranges.back().length += range.length;
+      else
+        ranges.push_back(range);
+      continue;
+    }
     for (std::uint64_t done = 0; done < extent.size; done += kLogicalSectorSize) {
       const std::uint64_t length = std::min<std::uint64_t>(kLogicalSectorSize, extent.size - done);
       const ByteRange range{ImageOffset(layout_, extent.sector + done / kLogicalSectorSize, 0),
@@ -253,6 +262,12 @@ std::string CdImage::ReadLogical(std::uint32_t sector, std::uint32_t offset,
   std::uint64_t within = offset % kLogicalSectorSize;
   if (!Holds(first, within + length)) throw EInOutError(C::kImageTruncated);
   std::string bytes(length, '\0');
+  // An .iso's sectors lie side by side: a folder of many sectors is one read, not one each.
+  if (layout_.sector_size == kLogicalSectorSize) {
+    source_.ReadAt(ImageOffset(layout_, first, static_cast<std::uint32_t>(within)),
+                   reinterpret_cast<std::uint8_t*>(bytes.data()), length);
+    return bytes;
+  }
   for (std::uint64_t done = 0, s = first; done < length; ++s, within = 0) {
     const std::uint64_t count = std::min<std::uint64_t>(kLogicalSectorSize - within, length - done);
     source_.ReadAt(ImageOffset(layout_, s, static_cast<std::uint32_t>(within)),
