@@ -200,6 +200,8 @@ struct BatchRun::State {
   // For the whole run: a folder whose path leads elsewhere after an input fails every later one
   // too, whatever is mounted there by then.
   HeldFolder outputFolder;
+  // An image is opened once for all its files, not once for each.
+  image::KeptImages images;
 
   State(const std::vector<std::string>& inputs, const BatchOptions& options)
       : inputIds(IdentitiesOf(inputs)),

@@ -20,6 +20,7 @@
 #include "console.h"
 #include "console_text.h"
 #include "convert/conversion.h"
+#include "image/image_input.h"
 #include "platform/file.h"
 #include "platform/fs_path.h"
 #include "platform/in_out_error.h"
@@ -285,9 +286,10 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
 }
 
 // Whether an output folder to be made would get anything: a run whose inputs are all missing
-// leaves no new empty folder behind.
+// leaves no new empty folder behind. A file in an image is there: the image listed it.
 bool AnyInputIsThere(const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {
+    if (pcm::image::MemberOf(input)) return true;
     try {
       pcm::RequireExistingFile(input);
       return true;

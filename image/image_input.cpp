@@ -69,10 +69,10 @@ std::string DataFileOf(const std::string& cuePath, const std::string& name) {
 }
 
 // A file inside an image, read straight from the image's file: its ranges in order, those of
-// raw sectors gathered into one read of the image with the headers between them left out.
+// raw sectors side by side in one read of the image, the headers between them read aside.
 class MemberInput final : public InputSource {
  public:
-  MemberInput(std::string path, std::unique_ptr<OpenedImage> image, std::vector<ByteRange> ranges)
+  MemberInput(std::string path, std::shared_ptr<OpenedImage> image, std::vector<ByteRange> ranges)
       : path_(std::move(path)), image_(std::move(image)), ranges_(std::move(ranges)) {
     for (const ByteRange& range : ranges_) size_ += range.length;
   }
@@ -80,11 +80,14 @@ class MemberInput final : public InputSource {
   std::int64_t Size() const override { return static_cast<std::int64_t>(size_); }
   std::size_t Read(std::uint8_t* buffer, std::size_t count) override;
   bool IsSameFileAs(const std::string& path) const override {
-    return image_->Data().IsSameFileAs(path);
+    return image_ && image_->Data().IsSameFileAs(path);
   }
-  std::optional<FileIdentity> Identity() const override { return image_->Data().Identity(); }
+  std::optional<FileIdentity> Identity() const override {
+    return image_ ? image_->Data().Identity() : std::nullopt;
+  }
   const std::string& Path() const override { return path_; }
-  void Close() noexcept override { image_->Data().Close(); }
+  // The image closes with its last holder: a run's KeptImages, or this.
+  void Close() noexcept override { image_.reset(); }
 
  private:
   struct Piece {
@@ -97,12 +100,12 @@ class MemberInput final : public InputSource {
   void Advance(std::size_t count);
 
   std::string path_;
-  std::unique_ptr<OpenedImage> image_;
+  std::shared_ptr<OpenedImage> image_;
   std::vector<ByteRange> ranges_;
   std::uint64_t size_ = 0;
-  std::size_t next_ = 0;      // the range being read
-  std::uint64_t within_ = 0;  // bytes of it read
-  std::vector<std::uint8_t> span_;
+  std::size_t next_ = 0;        // the range being read
+  std::uint64_t within_ = 0;    // bytes of it read
+  std::uint8_t gap_[kMostGap];  // where the headers between raw sectors' data are read to
 };
 
 std::vector<MemberInput::Piece> MemberInput::NextPieces(std::size_t want) const {
@@ -140,36 +143,40 @@ void MemberInput::Advance(std::size_t count) {
 
 std::size_t MemberInput::Read(std::uint8_t* buffer, std::size_t count) {
   std::size_t done = 0;
-  while (done < count && next_ < ranges_.size()) {
+  while (image_ && done < count && next_ < ranges_.size()) {
     const std::vector<Piece> pieces = NextPieces(count - done);
-    std::size_t got = 0;
-    if (pieces.size() == 1) {
-      // An .iso's file lies in one piece: straight into the caller's block.
-      got = image_->Data().ReadAt(pieces[0].offset, buffer + done, pieces[0].length);
-      Advance(got);
-      done += got;
-      if (got < pieces[0].length) break;  // the image shrank: the caller sees a short read
-      continue;
-    }
-    const std::uint64_t start = pieces.front().offset;
-    const std::size_t span =
-        static_cast<std::size_t>(pieces.back().offset + pieces.back().length - start);
-    if (span_.size() < span) span_.resize(kSpanBytes);
-    const std::size_t read = image_->Data().ReadAt(start, span_.data(), span);
+    // The file's pieces straight into the caller's block, the gaps between them aside.
+    std::vector<InputFile::ReadPiece> parts;
+    std::uint64_t at = pieces.front().offset;
+    std::size_t wanted = 0;
     for (const Piece& piece : pieces) {
-      const std::size_t at = static_cast<std::size_t>(piece.offset - start);
-      if (at >= read) break;
-      const std::size_t length = std::min(piece.length, read - at);
-      std::copy_n(span_.data() + at, length, buffer + done);
-      done += length;
-      got += length;
-      if (length < piece.length) break;
+      if (piece.offset > at) parts.push_back({gap_, static_cast<std::size_t>(piece.offset - at)});
+      parts.push_back({buffer + done + wanted, piece.length});
+      wanted += piece.length;
+      at = piece.offset + piece.length;
+    }
+    const std::size_t read =
+        image_->Data().ReadAtScattered(pieces.front().offset, parts.data(), parts.size());
+    // The file's bytes among those read: the image may have shrunk, and the caller then sees a
+    // short read.
+    std::size_t got = 0;
+    for (const Piece& piece : pieces) {
+      const std::uint64_t into = piece.offset - pieces.front().offset;
+      if (into >= read) break;
+      got += static_cast<std::size_t>(std::min<std::uint64_t>(piece.length, read - into));
     }
     Advance(got);
-    if (read < span) break;
+    done += got;
+    if (got < wanted) break;
   }
   return done;
 }
+
+// The images kept open on this thread, by a batch for its run.
+thread_local KeptImages* kept = nullptr;
+
+// At most this many images stay open at once: a run over many images keeps few handles.
+constexpr std::size_t kMostKept = 8;
 
 }  // namespace
 
@@ -231,9 +238,26 @@ OpenedImage::OpenedImage(const std::string& path) {
   volume_ = std::make_unique<CdImage>(*source_, layout ? *layout : DetectLayout(*source_));
 }
 
+KeptImages::KeptImages() {
+  if (!kept) kept = this;
+}
+
+KeptImages::~KeptImages() {
+  if (kept == this) kept = nullptr;
+}
+
+std::shared_ptr<OpenedImage> KeptImages::Open(const std::string& path) {
+  if (const auto found = images_.find(path); found != images_.end()) return found->second;
+  auto image = std::make_shared<OpenedImage>(path);
+  if (images_.size() == kMostKept) images_.clear();
+  images_.emplace(path, image);
+  return image;
+}
+
 std::unique_ptr<InputSource> OpenInputSource(const std::string& path) {
   if (const std::optional<ImageMember> member = MemberOf(path)) {
-    auto image = std::make_unique<OpenedImage>(member->image);
+    std::shared_ptr<OpenedImage> image =
+        kept ? kept->Open(member->image) : std::make_shared<OpenedImage>(member->image);
     std::vector<ByteRange> ranges = image->Volume().FileRanges(member->inner);
     return std::make_unique<MemberInput>(path, std::move(image), std::move(ranges));
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,23 @@ class OpenedImage {
   std::unique_ptr<InputFile> data_;
   std::unique_ptr<FileSource> source_;
   std::unique_ptr<CdImage> volume_;
+};
+
+// While one lives, the images that inputs lead through are opened once on its thread (the
+// first one made there), not once for each input: a batch's files of one image share the
+// image's file, its volume and the folders read. A batch keeps one for its run; the images
+// close with it, so none stays open once the run is over.
+class KeptImages {
+ public:
+  KeptImages();
+  ~KeptImages();
+  KeptImages(const KeptImages&) = delete;
+  KeptImages& operator=(const KeptImages&) = delete;
+
+  std::shared_ptr<OpenedImage> Open(const std::string& path);
+
+ private:
+  std::map<std::string, std::shared_ptr<OpenedImage>> images_;
 };
 
 // The conversion's input at path: the file itself, or the file in an image that path leads

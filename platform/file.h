@@ -88,6 +88,13 @@ class InputFile final : public InputSource {
   // Fills up to count bytes from offset on; fewer only at the end. For kRandom files: the
   // place Read goes on from is not kept.
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count);
+  // Fills the pieces in turn with the bytes from offset on, fewer only at the end: one read of
+  // the system where it has one (preadv), else one into a block of its own, copied out.
+  struct ReadPiece {
+    std::uint8_t* data;
+    std::size_t size;
+  };
+  std::size_t ReadAtScattered(std::uint64_t offset, const ReadPiece* pieces, std::size_t count);
 
   bool IsSameFileAs(const std::string& path) const override;
   std::optional<FileIdentity> Identity() const override;

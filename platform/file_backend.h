@@ -47,4 +47,9 @@ std::intptr_t HoldFolder(const std::string& folder, std::optional<FileIdentity>&
 void CloseQuietly(std::intptr_t handle) noexcept;
 void RemoveTempQuietly(const std::string& path) noexcept;
 
+// ReadAtScattered where the system has no such read: one ReadAt of the whole span into a block
+// kept for the thread, copied out piece by piece.
+std::size_t ReadScatteredThroughSpan(InputFile& file, std::uint64_t offset,
+                                     const InputFile::ReadPiece* pieces, std::size_t count);
+
 }  // namespace pcm::backend

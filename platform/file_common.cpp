@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "case_fold.h"
 #include "file.h"
@@ -186,6 +187,20 @@ bool FolderFoldsCase(const std::string& folder, bool mayCreate) {
     }
   }
   return true;
+}
+
+std::size_t backend::ReadScatteredThroughSpan(InputFile& file, std::uint64_t offset,
+                                              const InputFile::ReadPiece* pieces,
+                                              std::size_t count) {
+  std::size_t span = 0;
+  for (std::size_t i = 0; i < count; ++i) span += pieces[i].size;
+  thread_local std::vector<std::uint8_t> block;
+  if (block.size() < span) block.resize(span);
+  const std::size_t read = file.ReadAt(offset, block.data(), span);
+  for (std::size_t i = 0, at = 0; i < count && at < read; at += pieces[i++].size) {
+    std::copy_n(block.data() + at, std::min(pieces[i].size, read - at), pieces[i].data);
+  }
+  return read;
 }
 
 InputFile::~InputFile() {

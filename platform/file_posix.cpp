@@ -3,10 +3,12 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -283,9 +285,10 @@ InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) 
   struct stat st;
   if (::fstat(raw, &st) != 0) RaiseErrno(FileOp::kOpenInput, path);
   if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::kFileNotFound, path);
-#if defined(POSIX_FADV_SEQUENTIAL) && defined(POSIX_FADV_RANDOM)
-  ::posix_fadvise(raw, 0, 0,
-                  access == InputAccess::kRandom ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+    // An image's files are read in runs of their own, which the system's usual read-ahead
+    // serves: told nothing, it keeps it.
+#ifdef POSIX_FADV_SEQUENTIAL
+  if (access == InputAccess::kSequential) ::posix_fadvise(raw, 0, 0, POSIX_FADV_SEQUENTIAL);
 #else
   (void)access;
 #endif
@@ -324,6 +327,33 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::s
       RaiseErrno(FileOp::kRead, path_);
     }
     done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::size_t InputFile::ReadAtScattered(std::uint64_t offset, const ReadPiece* pieces,
+                                       std::size_t count) {
+  std::vector<iovec> parts(count);
+  for (std::size_t i = 0; i < count; ++i) parts[i] = iovec{pieces[i].data, pieces[i].size};
+  std::size_t done = 0;
+  for (std::size_t at = 0; at < count;) {
+    const int n = static_cast<int>(std::min<std::size_t>(count - at, IOV_MAX));
+    const ssize_t got =
+        ::preadv(Fd(handle_), parts.data() + at, n, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(FileOp::kRead, path_);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+    // Past the parts filled; into the one filled in part.
+    for (std::size_t left = static_cast<std::size_t>(got); left > 0;) {
+      const std::size_t step = std::min(left, parts[at].iov_len);
+      parts[at].iov_base = static_cast<std::uint8_t*>(parts[at].iov_base) + step;
+      parts[at].iov_len -= step;
+      left -= step;
+      if (parts[at].iov_len == 0) ++at;
+    }
   }
   return done;
 }

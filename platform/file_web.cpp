@@ -259,6 +259,11 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::s
   return done;
 }
 
+std::size_t InputFile::ReadAtScattered(std::uint64_t offset, const ReadPiece* pieces,
+                                       std::size_t count) {
+  return backend::ReadScatteredThroughSpan(*this, offset, pieces, count);
+}
+
 std::optional<FileIdentity> InputFile::Identity() const {
   return Of(handle_).identity;
 }

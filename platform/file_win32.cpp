@@ -183,8 +183,8 @@ std::vector<std::string> FileNamesIn(const std::string& folder,
 
 InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) {
   RefuseDeviceName(path);
-  const DWORD hint =
-      access == InputAccess::kRandom ? FILE_FLAG_RANDOM_ACCESS : FILE_FLAG_SEQUENTIAL_SCAN;
+  // An image's files are read in runs of their own, which the usual read-ahead serves.
+  const DWORD hint = access == InputAccess::kSequential ? FILE_FLAG_SEQUENTIAL_SCAN : 0;
   const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | hint, nullptr);
   if (h == INVALID_HANDLE_VALUE) RaiseLastError(path);
@@ -232,6 +232,11 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::s
     done += got;
   }
   return done;
+}
+
+std::size_t InputFile::ReadAtScattered(std::uint64_t offset, const ReadPiece* pieces,
+                                       std::size_t count) {
+  return backend::ReadScatteredThroughSpan(*this, offset, pieces, count);
 }
 
 std::optional<FileIdentity> InputFile::Identity() const {

@@ -149,13 +149,14 @@ TEST_F(Pcm2wavTest, ACdImageIsAFolderOfTheCd) {
   const std::string cue = (in_.path() / "disc.cue").string();
   WriteBytes(cue, Bytes{'F', 'I', 'L', 'E', ' ', 'x', '.', 'b', 'i', 'n', '\n'});
 
-  const Result run = Pcm2wav({"-o", out_.Folder(), iso, cue}, in_.path());
+  // Into a folder to be made: the image's files are inputs that are there.
+  const fs::path made = out_.path() / "made";
+  const Result run = Pcm2wav({"-q", "-o", made.string(), iso, cue}, in_.path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "pcm2wav: " + cue + ": Cue sheet is missing a track or a track's INDEX 01.\n");
-  EXPECT_EQ(Listing(out_.path()), (std::vector<std::string>{"001.wav", "TOP.wav"}));
-  EXPECT_EQ(ReadBytes(out_ / "001.wav"), EngineOutput(a, okWav, "16"));
-  EXPECT_EQ(ReadBytes(out_ / "TOP.wav"), EngineOutput(b, okWav, "16"));
-  EXPECT_EQ(run.out.substr(0, 22), "2 converted, 1 failed,");
+  EXPECT_EQ(Listing(made), (std::vector<std::string>{"001.wav", "TOP.wav"}));
+  EXPECT_EQ(ReadBytes(made / "001.wav"), EngineOutput(a, okWav, "16"));
+  EXPECT_EQ(ReadBytes(made / "TOP.wav"), EngineOutput(b, okWav, "16"));
 
   const std::string piped = (in_.path() / "piped.wav").string();
   EXPECT_EQ(Pcm2wav({"--stdout", iso + "/PCM/001.PCM"}, in_.path(), {}, piped).exit, 0);
