@@ -8,11 +8,11 @@ import {readFileSync, rmSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
 
+import {writeCdImages} from './cd_images.mjs';
 import * as chromium from './engines/chromium.mjs';
 import * as firefox from './engines/firefox.mjs';
 import {EnginePage} from './engines/page.mjs';
 import * as webkit from './engines/webkit.mjs';
-import {writeCdImages} from './cd_images.mjs';
 import {fixtureFolder, makePcm, nativeMessage, nativeOutputs, root, serve,
   zipEntries} from './harness.mjs';
 
