@@ -59,7 +59,7 @@ debootstrap           fresh                    # the fresh Debian 12
 nsis                  test windows             # makensis: the Windows installers
 zip                   test windows             # the Windows zips
 icoutils              test windows             # wrestool: the Windows programs' version, manifest, icon
-xorriso               test bench               # the CD image tests: images made and extracted; the image benchmark
+xorriso               test web bench           # the CD image tests (the page's too): images made and extracted; the image benchmark
 genisoimage           test                     #   images made by a second writer
 bchunk                test                     #   raw .bin/.cue turned back into an ISO
 dosfstools            test                     # mkfs.vfat: a FAT stick's image for the disk tests

@@ -5,7 +5,8 @@
 // start, and what it cannot do where it is. The engine's module on the page's own thread tells
 // the page wherever it is up; where it is not, or none of the page's scripts can run (from
 // disk, or with one of its files missing), the page cannot ask it, so web/page/write_page.cmake
-// writes the two errors into the page as well. No semicolon in them: the page's build reads
+// writes the two errors into the page as well, and the line that says what can be dropped,
+// which the page shows before any script runs. No semicolon in them: the page's build reads
 // each up to its first.
 namespace pcm::web {
 
@@ -18,6 +19,12 @@ inline constexpr char kOpenedFromDiskError[] =
 inline constexpr char kPageNotLoadedError[] =
     "Some of this page's files could not be loaded: serve every file of build-web/site, then "
     "reload the page";
+
+// The line under the main window, a link that chooses a folder: what the window takes. A page
+// sees only the files it is given, so a .cue comes with the .bin it names.
+inline constexpr char kDropHint[] =
+    "Drop PCM files, the CD's folder or an image of the CD (.iso, .bin, or .cue with its .bin) "
+    "on the window, or choose a folder";
 
 // Where the page cannot write into a folder the user picks, the main window's output "..." is
 // disabled, and one of these lines under it says why: the browser has no folder picker, or it

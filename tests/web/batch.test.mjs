@@ -114,6 +114,24 @@ describe('without an output folder', () => {
       assert.equal(await page.locator('#frm_Main #dfInput').inputValue(), shown);
     });
   }
+
+  // Dropped together, loose files lie side by side, as in the folder they came from: two of one
+  // name are still two inputs, and the second is the run's collision.
+  test('two files of one name dropped together are two inputs', async () => {
+    await page.locator('#frm_Main #df_frequency').fill('16');
+    const first = makePcm(300, 31);
+    const converted = await download(page, () => dropFiles(page, [
+      {name: '031.PCM', bytes: first},
+      {name: '031.PCM', bytes: makePcm(500, 32)},
+    ]));
+    const input = fixtures.write('same-name/031.PCM', first);
+    assert.deepEqual(converted, {name: '031.wav', bytes: nativeOutputs([input]).files['031.wav']});
+    assert.deepEqual(await answerMessageBox(page), {
+      text: '1 converted, 1 failed\n\n031.PCM: 031.wav was already written by this run; ' +
+          'not overwritten.',
+      stop: true,
+    });
+  });
 });
 
 // Drops files of any name on the main window, as a page's own drag and drop gives them: a real

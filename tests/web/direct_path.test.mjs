@@ -1,14 +1,15 @@
 // The page where the browser gives no shared memory, in Chromium, which has both paths: served
 // by a host that sends none of the isolation headers (and whose service worker adds none), and
 // on an address that is not secure. It starts at once, with no reload, converts every byte as
-// pcm2wav does, downloads one output as itself and several as one zip, words a failure as the
-// desktop does, and says that it cannot write into a folder.
+// pcm2wav does (a CD image's files too), downloads one output as itself and several as one
+// zip, words a failure as the desktop does, and says that it cannot write into a folder.
 import assert from 'node:assert/strict';
 import {cpSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {answerMessageBox, download, engineReady, fixtureFolder, launch, makePcm,
+import {writeCdImages} from './cd_images.mjs';
+import {answerMessageBox, download, dropFromDisk, engineReady, fixtureFolder, launch, makePcm,
   messageBoxesShown, nativeMessage, nativeOutputs, pageModule, pickFiles, pickFolder, readZip,
   serve, site} from './harness.mjs';
 
@@ -20,6 +21,7 @@ const kIsolation = ['Cross-Origin-Opener-Policy', 'Cross-Origin-Embedder-Policy'
 let fixtures;
 let context;
 let rules;
+let images;
 const servers = [];
 
 // A copy of the site as a host that cannot set the isolation headers serves it: its other
@@ -44,6 +46,7 @@ function unisolatedSite() {
 
 before(async () => {
   fixtures = fixtureFolder();
+  images = writeCdImages(fixtures);
   rules = await pageModule();
   context = await launch([`--host-resolver-rules=MAP ${kInsecureHost} 127.0.0.1`]);
   const server = await serve(unisolatedSite());
@@ -130,6 +133,26 @@ for (const host of hosts) {
       const entries = readZip(zip.bytes);
       assert.deepEqual(entries.map((e) => e.name), Object.keys(native.files).sort());
       assert.deepEqual(Object.fromEntries(entries.map((e) => [e.name, e.bytes])), native.files);
+    });
+
+    // The image is read at places of the engine's choosing, straight from the dropped file.
+    describe('a CD image dropped comes as one zip of pcm2wav\'s outputs', () => {
+      const drops = [
+        {what: 'an .iso', files: ({iso}) => [iso]},
+        {what: 'a .cue with its .bin', files: ({cue, bin}) => [cue, bin]},
+      ];
+      for (const d of drops) {
+        test(d.what, async () => {
+          const dropped = d.files(images);
+          const zip = await download(page, () => dropFromDisk(page, dropped));
+          assert.deepEqual(await answerMessageBox(page),
+              {text: '3 converted, 0 failed', stop: false});
+          const entries = readZip(zip.bytes);
+          assert.deepEqual(entries.map((e) => e.name), ['001.wav', '002.wav', 'TOP.wav']);
+          assert.deepEqual(Object.fromEntries(entries.map((e) => [e.name, e.bytes])),
+              nativeOutputs(dropped).files);
+        });
+      }
     });
 
     test('Cancel while a file converts: that file is the last converted, and downloads alone',

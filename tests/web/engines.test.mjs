@@ -1,12 +1,14 @@
 // One scenario of the page, run in each browser engine through its own driver (engines/*.mjs):
 // a file converted as WAV and RAW, a chosen file that vanished, the two information windows,
-// the frequency field's key filter, a folder's batch and a real drop. Every output equals the
-// native pcm2wav's bytes. A step an engine's driver cannot make is skipped there, saying why.
+// the frequency field's key filter, a folder's batch, a real drop and CD images dropped. Every
+// output equals the native pcm2wav's bytes. A step an engine's driver cannot make is skipped
+// there, saying why.
 import assert from 'node:assert/strict';
 import {readFileSync, rmSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
 
+import {writeCdImages} from './cd_images.mjs';
 import * as chromium from './engines/chromium.mjs';
 import * as firefox from './engines/firefox.mjs';
 import {EnginePage} from './engines/page.mjs';
@@ -42,11 +44,13 @@ function engineSuite(engine) {
   let page;
   let fixtures;
   let cd;
+  let images;
 
   before(async () => {
     server = await serve();
     fixtures = fixtureFolder();
     cd = writeCdFolder(fixtures);
+    images = writeCdImages(fixtures);
     browser = await engine.start();
     page = new EnginePage(await browser.open(server.url));
     await page.takesInput();
@@ -214,6 +218,45 @@ function engineSuite(engine) {
         const fromCd = Object.keys(nativeOutputs([cd]).files).sort();
         assert.deepEqual(names, ['021.wav', '022.wav', ...fromCd]);
         assert.deepEqual(files, native.files);
+      });
+
+  // A page sees only what is dropped: a .cue finds its .bin only when the two come together.
+  describe('a CD image dropped gives pcm2wav\'s outputs of its *.pcm files in every folder',
+      () => {
+        const drops = [
+          {what: 'an .iso', files: ({iso}) => [iso]},
+          {what: 'a .cue with its .bin', files: ({cue, bin}) => [cue, bin]},
+          {what: 'a .bin with its .cue after it', files: ({cue, bin}) => [bin, cue]},
+          {what: 'a .bin alone', files: ({bin}) => [bin]},
+        ];
+        for (const d of drops) {
+          test(d.what, kCase, async () => {
+            await page.click('#frm_Main #rb_WAV');
+            await page.fill('#frm_Main #df_frequency', '22');
+            const dropped = d.files(images);
+            const zip = await page.download(() => page.dropFiles(dropped));
+            assert.deepEqual(await page.answerMessageBox(), {text: '3 converted, 0 failed',
+              stop: false});
+            const native = nativeOutputs(dropped, {rate: '22'});
+            assert.equal(native.errors, '');
+            assert.equal(zip.name, 'converted.zip');
+            const {names, files} = zipEntries(zip.bytes);
+            // In the order of their paths in the image.
+            assert.deepEqual(names, ['001.wav', '002.wav', 'TOP.wav']);
+            assert.deepEqual(files, native.files);
+          });
+        }
+
+        test('a .cue alone fails naming the .bin it misses, and nothing downloads', kCase,
+            async () => {
+              const before = await page.downloadNames();
+              await page.dropFiles([images.cue]);
+              const message = nativeMessage(images.lonelyCue);
+              assert.match(message, /game\.bin/);
+              assert.deepEqual(await page.answerMessageBox(),
+                  {text: `0 converted, 1 failed\n\ngame.cue: ${message}`, stop: true});
+              assert.deepEqual(await page.downloadNames(), before);
+            });
       });
 }
 

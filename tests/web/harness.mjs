@@ -206,6 +206,24 @@ export async function pickFolder(page, folder) {
   await page.setInputFiles('#pickFolder', folder);
 }
 
+// Drops files from disk at x, y (the main window's middle unless given), as Chromium gets
+// them from the desktop: through the DevTools protocol, which Playwright's own drags lack.
+export async function dropFromDisk(page, paths, x = null, y = null) {
+  if (x === null) {
+    const box = await page.locator('#frm_Main').boundingBox();
+    [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  }
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      await cdp.send('Input.dispatchDragEvent',
+          {type, x, y, data: {items: [], files: paths, dragOperationsMask: 1}});
+    }
+  } finally {
+    await cdp.detach();
+  }
+}
+
 // download(page, action): runs action and gives the download it starts, as {name, bytes}.
 export async function download(page, action, timeout = 120000) {
   const [file] = await Promise.all([page.waitForEvent('download', {timeout}), action()]);

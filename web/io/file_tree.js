@@ -1,6 +1,7 @@
 // The inputs as the engine sees them: /in/<k>/<name> for the k-th item opened (a folder's files
-// at /in/<k>/<folder>/<relative path>). Names, sizes and identities are answered from here at
-// once; only the bytes are read elsewhere.
+// at /in/<k>/<folder>/<relative path>), the loose files of one opening side by side in one such
+// folder. Names, sizes and identities are answered from here at once; only the bytes are read
+// elsewhere.
 import {kVolume, kWindowsCode} from './protocol.js';
 
 /**
@@ -34,6 +35,13 @@ export class FileTree {
     return {type: 'file', file, identity: {volume: kVolume.input, index: ++this.inputCount}};
   }
 
+  // The k-th item's own folder, /in/<k>, made empty.
+  itemFolder(k) {
+    const base = this.folderNode();
+    this.inputs.children.set(String(k), base);
+    return base;
+  }
+
   folderIn(parent, name) {
     let node = parent.children.get(name);
     if (!node || node.type !== 'dir') {
@@ -62,9 +70,11 @@ export class FileTree {
   /**
    * Mounts the items at /in/<k>/ and answers their engine paths, which the engine makes: a name
    * no file can have gets a path that leads nowhere in the tree. A folder of no name (null: the
-   * browser gave none) is the item's own folder. identify(entries) answers the identities of
-   * the inputs given with handles ({handle, identity} each), so that handles of one entry are
-   * one input.
+   * browser gave none) is the item's own folder. The loose files share one folder, as they lay
+   * in one of the user's (a .cue finds the .bin it names beside it), each name met again in the
+   * next such folder, so that two files of one name stay two inputs. identify(entries) answers
+   * the identities of the inputs given with handles ({handle, identity} each), so that handles
+   * of one entry are one input.
    * @param {!Array<!Object>} items
    * @param {!import('./pcm_web.js').PcmWeb} engine the module, which makes the paths
    * @param {function(!Array<!Object>): !Promise<!Array<!Object>>} identify
@@ -73,11 +83,11 @@ export class FileTree {
   async mount(items, engine, identify) {
     const paths = [];
     const withHandles = [];
+    const looseFolders = [];  // {k, base}
     for (const item of items) {
-      const k = ++this.itemCount;
-      const base = this.folderNode();
-      this.inputs.children.set(String(k), base);
       if (item.folder !== undefined) {
+        const k = ++this.itemCount;
+        const base = this.itemFolder(k);
         const unnamed = item.folder === null;
         const folder = unnamed ? base : this.folderIn(base, item.folder);
         // Each file under its own name, whatever it holds ("\", ".."): the folders it lies in
@@ -91,10 +101,17 @@ export class FileTree {
         }
         paths.push(unnamed ? engine.unnamedFolderPath(k) : engine.itemPath(k, item.folder));
       } else {
+        const name = item.file.name;
+        let loose = looseFolders.find(({base}) => !base.children.has(name));
+        if (!loose) {
+          const k = ++this.itemCount;
+          loose = {k, base: this.itemFolder(k)};
+          looseFolders.push(loose);
+        }
         const node = this.fileNode(item.file);
-        base.children.set(item.file.name, node);
+        loose.base.children.set(name, node);
         if (item.handle) withHandles.push({node, handle: item.handle});
-        paths.push(engine.itemPath(k, item.file.name));
+        paths.push(engine.itemPath(loose.k, name));
       }
     }
     if (withHandles.length) {

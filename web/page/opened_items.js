@@ -8,11 +8,14 @@
 // file, or a folder with its own files, with the browser's handles where it gives them.
 export function droppedItems(dataTransfer) {
   const items = [];
+  // Chromium offers the handles at an address that is not secure too, where asking for one
+  // brings the page's tab down: there the drop's entries do.
+  const handles = globalThis.isSecureContext;
   for (const item of dataTransfer.items) {
     if (item.kind !== 'file') continue;
     items.push({
       entry: item.webkitGetAsEntry?.() ?? null,
-      handle: item.getAsFileSystemHandle?.() ?? null,
+      handle: handles ? item.getAsFileSystemHandle?.() ?? null : null,
       file: item.getAsFile(),
     });
   }

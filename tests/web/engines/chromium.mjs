@@ -3,7 +3,7 @@
 // disk through the DevTools protocol.
 import {accessSync, constants} from 'node:fs';
 
-import {launch} from '../harness.mjs';
+import {dropFromDisk, launch} from '../harness.mjs';
 import {catchDownloads} from './downloads.mjs';
 
 export const name = 'Chromium';
@@ -29,20 +29,13 @@ export async function start() {
       const page = context.pages()[0] ?? (await context.newPage());
       page.setDefaultTimeout(10000);
       await page.goto(url);
-      return driverPage(context, page);
+      return driverPage(page);
     },
     close: () => context.close(),
   };
 }
 
-function driverPage(context, page) {
-  let cdp = null;
-  // One drag of paths from disk, as the browser gets it from the desktop.
-  const drag = async (type, x, y, files) => {
-    cdp ??= await context.newCDPSession(page);
-    await cdp.send('Input.dispatchDragEvent',
-        {type, x, y, data: {items: [], files, dragOperationsMask: 1}});
-  };
+function driverPage(page) {
   return {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     clickAt: (x, y) => page.mouse.click(x, y),
@@ -52,8 +45,6 @@ function driverPage(context, page) {
     // own fallback uses it.
     chooseFile: (path) => page.setInputFiles('#pickInput', path),
     chooseFolder: (path) => page.setInputFiles('#pickFolder', path),
-    async drop(paths, x, y) {
-      for (const type of ['dragEnter', 'dragOver', 'drop']) await drag(type, x, y, paths);
-    },
+    drop: (paths, x, y) => dropFromDisk(page, paths, x, y),
   };
 }

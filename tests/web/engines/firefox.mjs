@@ -70,5 +70,7 @@ function driverPage(page) {
       ]);
       await chooser.accept([path]);
     },
+    // A file input given files as from its chooser, without opening it.
+    setFiles: async (selector, paths) => (await page.$(selector)).uploadFile(...paths),
   };
 }

@@ -110,6 +110,29 @@ export class EnginePage {
     await this.driver.drop(paths, point.x, point.y);
   }
 
+  // Drops files from disk on the main window: a real drop where the driver makes one; else the
+  // files from disk given to a file input of the test's own and carried to the window by a drop
+  // event, which hands the page the same File objects a real drop would.
+  async dropFiles(paths) {
+    if (this.driver.drop) return this.drop(paths);
+    // A new input each time: WebDriver adds files to those a multiple input holds.
+    await this.evaluate(() => {
+      document.getElementById('testDropped')?.remove();
+      const input = Object.assign(document.createElement('input'),
+          {type: 'file', id: 'testDropped', multiple: true, hidden: true});
+      document.body.append(input);
+    });
+    await this.driver.setFiles('#testDropped', paths);
+    await this.waitUntil((n) => document.getElementById('testDropped').files.length === n,
+        paths.length, {what: 'the files to be given'});
+    await this.evaluate(() => {
+      const transfer = new DataTransfer();
+      for (const file of document.getElementById('testDropped').files) transfer.items.add(file);
+      document.querySelector('#frm_Main #dfInput').dispatchEvent(
+          new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    });
+  }
+
   // Waits until the input field shows the name of the file chosen or dropped; a page that
   // refused it says why in an error box, which fails the wait at once.
   async waitInputShown(name) {

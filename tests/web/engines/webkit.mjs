@@ -163,5 +163,8 @@ function driverPage(session) {
     // Element Send Keys gives a file input its files by path; the "..." would open the
     // browser's own dialog, which no driver answers here.
     chooseFile: async (path) => (await session.findElement(By.css('#pickInput'))).sendKeys(path),
+    // Several files to a multiple input: their paths, one a line.
+    setFiles: async (selector, paths) =>
+      (await session.findElement(By.css(selector))).sendKeys(paths.join('\n')),
   };
 }
