@@ -42,6 +42,10 @@ export function bindLayout(form, handlers) {
            form.querySelectorAll('[data-key-press]'))) {
     filterTyping(element, handler(element, 'data-key-press'));
   }
+  for (const text of /** @type {!NodeListOf<!HTMLTextAreaElement>} */ (
+           form.querySelectorAll('textarea[aria-readonly="true"]'))) {
+    refuseEdits(text);
+  }
   for (const button of form.querySelectorAll('[data-modal-result]')) {
     button.addEventListener('click', () => {
       if (modals.includes(form)) closeModal(form);
@@ -53,6 +57,26 @@ export function bindLayout(form, handlers) {
   for (const grip of form.querySelectorAll('.grip')) {
     grip.addEventListener('pointerdown', (event) => resizeByFrame(form, grip, event));
   }
+}
+
+/**
+ * A read-only text that keeps a caret the keys move and select with, as a read-only memo does on
+ * the desktop: Chromium and WebKit give a readonly textarea none, so it stays editable and every
+ * edit is refused here; one that cannot be refused (an input method's) is undone.
+ * @param {!HTMLTextAreaElement} text
+ */
+function refuseEdits(text) {
+  /** @type {?{value: string, start: number, end: number}} */
+  let before = null;
+  text.addEventListener('beforeinput', (event) => {
+    before = {value: text.value, start: text.selectionStart, end: text.selectionEnd};
+    if (event.cancelable) event.preventDefault();
+  });
+  text.addEventListener('input', () => {
+    if (before === null || text.value === before.value) return;
+    text.value = before.value;
+    text.setSelectionRange(before.start, before.end);
+  });
 }
 
 /**
