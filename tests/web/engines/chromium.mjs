@@ -45,6 +45,7 @@ function driverPage(context, page) {
   };
   return {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    addScript: (source) => page.evaluate(source),
     clickAt: (x, y) => page.mouse.click(x, y),
     type: (text) => page.keyboard.type(text),
     press: (key) => page.keyboard.press(key),
