@@ -153,7 +153,8 @@ std::vector<std::string> RawPair(const fs::path& iso, const std::string& cue, in
 INSTANTIATE_TEST_SUITE_P(
     Forms, ImageFormTest,
     ::testing::Values(
-        ImageForm{"Iso", [](const fs::path& iso) { return std::vector<std::string>{iso}; }},
+        ImageForm{"Iso",
+                  [](const fs::path& iso) { return std::vector<std::string>{iso.string()}; }},
         // xorriso always writes Rock Ridge: genisoimage writes the plain names.
         ImageForm{"IsoLevel1", [](const fs::path& iso) { return ByGenisoimage(iso, ""); }, true},
         ImageForm{"JolietAlone", [](const fs::path& iso) { return ByGenisoimage(iso, "-J"); }},
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImageForm{"BinAloneMode1",
                   [](const fs::path& iso) {
                     WriteBytes(iso.parent_path() / "CD.BIN", RawTrack(ReadBytes(iso), 1));
-                    return std::vector<std::string>{iso.parent_path() / "CD.BIN"};
+                    return std::vector<std::string>{(iso.parent_path() / "CD.BIN").string()};
                   }},
         // The .bin given with its .cue is that image, not a second.
         ImageForm{"CueAndItsBinMode1",

@@ -344,8 +344,11 @@ function(window_markup out_html out_css ui_file ppi face stand_ins frame icon ti
       if("${${p}verticalScrollBarPolicy}" STREQUAL "Qt::ScrollBarAlwaysOn")
         string(APPEND class " scroll-always")
       endif()
+      # Read-only for the page's script to enforce (windows.js): a readonly textarea has no caret
+      # for the arrow keys in every engine, and a screen reader reads a memo by its caret. No
+      # on-screen keyboard for a text that takes no typing.
       if("${${p}readOnly}" STREQUAL "true")
-        string(APPEND attrs " readonly")
+        string(APPEND attrs " aria-readonly=\"true\" inputmode=\"none\"")
       endif()
       set(content "")
       if(name STREQUAL memo)

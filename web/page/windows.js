@@ -42,6 +42,10 @@ export function bindLayout(form, handlers) {
            form.querySelectorAll('[data-key-press]'))) {
     filterTyping(element, handler(element, 'data-key-press'));
   }
+  for (const text of /** @type {!NodeListOf<!HTMLTextAreaElement>} */ (
+           form.querySelectorAll('textarea[aria-readonly="true"]'))) {
+    refuseEdits(text);
+  }
   for (const button of form.querySelectorAll('[data-modal-result]')) {
     button.addEventListener('click', () => {
       if (modals.includes(form)) closeModal(form);
@@ -53,6 +57,26 @@ export function bindLayout(form, handlers) {
   for (const grip of form.querySelectorAll('.grip')) {
     grip.addEventListener('pointerdown', (event) => resizeByFrame(form, grip, event));
   }
+}
+
+/**
+ * A read-only text that keeps a caret the keys move and select with, as a read-only memo does on
+ * the desktop: Chromium and WebKit give a readonly textarea none, so it stays editable and every
+ * edit is refused here; one that cannot be refused (an input method's) is undone.
+ * @param {!HTMLTextAreaElement} text
+ */
+function refuseEdits(text) {
+  /** @type {?{value: string, start: number, end: number}} */
+  let before = null;
+  text.addEventListener('beforeinput', (event) => {
+    before = {value: text.value, start: text.selectionStart, end: text.selectionEnd};
+    if (event.cancelable) event.preventDefault();
+  });
+  text.addEventListener('input', () => {
+    if (before === null || text.value === before.value) return;
+    text.value = before.value;
+    text.setSelectionRange(before.start, before.end);
+  });
 }
 
 /**
@@ -127,11 +151,55 @@ export function openModal(form, owner, shown = () => {}) {
   refreshInput();
   centreOver(form, owner);
   shown();
-  const controls = /** @type {!NodeListOf<!HTMLInputElement>} */ (
-      form.querySelectorAll('.client button, .client input, .client textarea'));
-  const first = [...controls].find(
-      (element) => element.tabIndex >= 0 && !element.disabled && !element.hidden);
-  (first ?? /** @type {?HTMLElement} */ (form.querySelector('.client .button')))?.focus();
+  (tabStops(form)[0] ?? /** @type {?HTMLElement} */ (form.querySelector('.client .button')))
+      ?.focus();
+}
+
+/**
+ * The controls of form that Tab stops at, in their order (the page's order: none has a positive
+ * tabindex): shown, enabled, and not taken out of the tab order.
+ * @param {!HTMLElement} form
+ * @return {!Array<!HTMLElement>}
+ */
+function tabStops(form) {
+  const candidates = /** @type {!NodeListOf<!HTMLElement>} */ (form.querySelectorAll(
+      'button, input, textarea, select, summary, a[href], [tabindex]'));
+  return [...candidates].filter((element) => element.tabIndex >= 0 &&
+      !element.matches(':disabled') && element.getClientRects().length > 0 &&
+      getComputedStyle(element).visibility !== 'hidden');
+}
+
+/**
+ * Tab and Shift+Tab go round the window in front, as in a desktop dialog: past its last control
+ * the browser would go on to the page's end and its own toolbar. Between two of its controls
+ * the browser moves the focus itself.
+ * @param {!KeyboardEvent} event
+ */
+function keepTabInFront(event) {
+  if (event.key !== 'Tab' || event.ctrlKey || event.metaKey || event.altKey) return;
+  const form = frontWindow();
+  if (!form || event.defaultPrevented) return;
+  const stops = tabStops(form);
+  const at = /** @type {?HTMLElement} */ (document.activeElement);
+  const index = at ? stops.indexOf(at) : -1;
+  let next = null;
+  if (index === -1) {
+    // From elsewhere in the window (its frame, clicked) or outside it: the nearest stop in the
+    // direction of travel, round to the other end where there is none.
+    const inside = at !== null && form.contains(at);
+    const following = stops.filter((stop) => inside &&
+        (at.compareDocumentPosition(stop) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0);
+    const preceding = stops.filter((stop) => !following.includes(stop));
+    next = event.shiftKey ? (preceding.at(-1) ?? stops.at(-1)) : (following[0] ?? stops[0]);
+  } else if (event.shiftKey && index === 0) {
+    next = stops.at(-1);
+  } else if (!event.shiftKey && index === stops.length - 1) {
+    next = stops[0];
+  } else {
+    return;
+  }
+  event.preventDefault();
+  next?.focus();
 }
 
 /** @param {!HTMLElement} form */
@@ -178,6 +246,7 @@ function activeWindow() {
  */
 export function startWindows() {
   refreshInput();
+  document.addEventListener('keydown', keepTabInFront);
   // A smaller page keeps the windows over it within reach.
   globalThis.addEventListener('resize', () => {
     for (const form of modals) {

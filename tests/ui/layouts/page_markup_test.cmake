@@ -75,7 +75,7 @@ foreach(part
     "id=\"df_Digits\" data-name=\"df_Digits\" value=\"&quot;1&quot;\""
     "data-key-press=\"df_DigitsKeyPress\" maxlength=\"2\">"
     # The parser drops the newline after the tag: the text's own first newline stays.
-    "readonly>\n\n&lt;first&gt; &amp; line</textarea>"
+    "aria-readonly=\"true\" inputmode=\"none\">\n\n&lt;first&gt; &amp; line</textarea>"
     "<progress class=\"bar\" id=\"bar_Done\" data-name=\"bar_Done\"></progress>"
     "<div class=\"grip grip-se\" data-edge=\"se\"></div>")
   expect_in("the window's HTML" "${html}" "${part}")

@@ -38,6 +38,7 @@ export async function start() {
 function driverPage(page) {
   return {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    addScript: (source) => page.evaluate(source),
     clickAt: (x, y) => page.mouse.click(x, y),
     type: (text) => page.keyboard.type(text),
     press: (key) => page.keyboard.press(key),

@@ -59,9 +59,16 @@ export async function start() {
 function driverPage(page) {
   return {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    addScript: (source) => page.evaluate(source),
     clickAt: (x, y) => page.mouse.click(x, y),
     type: (text) => page.keyboard.type(text),
-    press: (key) => page.keyboard.press(key),
+    // "Shift+Tab" as Playwright takes it: Puppeteer presses one key at a time.
+    async press(key) {
+      const [last, ...held] = key.split('+').reverse();
+      for (const modifier of held) await page.keyboard.down(modifier);
+      await page.keyboard.press(last);
+      for (const modifier of held.reverse()) await page.keyboard.up(modifier);
+    },
     // Without showOpenFilePicker the page's "..." opens its file input's chooser.
     async chooseFile(path) {
       const [chooser] = await Promise.all([

@@ -1,7 +1,8 @@
 // The page as the shared scenario drives it, in any browser: every step is made of what each
 // engine's driver gives (engines/chromium.mjs, firefox.mjs, webkit.mjs): a function evaluated in
-// the page, a click at a point, keys typed or pressed, a file or folder chosen, a drop. Waiting
-// is polling here, so that no driver's own waiting rules differ between engines.
+// the page, a script's source run there, a click at a point, keys typed or pressed, a file or
+// folder chosen, a drop. Waiting is polling here, so that no driver's own waiting rules differ
+// between engines.
 import {caughtBytes, caughtNames} from './downloads.mjs';
 
 const kPollMs = 50;
@@ -24,6 +25,12 @@ export class EnginePage {
 
   evaluate(fn, arg = null) {
     return this.driver.evaluate(fn, arg);
+  }
+
+  // Runs a script's source in the page, through the driver: the page's own policy lets no
+  // script in but its own.
+  addScript(source) {
+    return this.driver.addScript(source);
   }
 
   // Polls fn(arg) in the page until it gives a truthy value, which it returns.
@@ -131,6 +138,22 @@ export class EnginePage {
       document.querySelector('#frm_Main #dfInput').dispatchEvent(
           new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
     });
+  }
+
+  // Drops files made in the page on the main window, through the same drop events a real drop
+  // sends: for the engines whose drivers drop nothing from disk. files: [{name, size}].
+  async dropMadeFiles(files) {
+    await this.evaluate((list) => {
+      const data = new DataTransfer();
+      for (const {name, size} of list) data.items.add(new File([new Uint8Array(size)], name));
+      const target = document.querySelector('#frm_Main');
+      const r = target.getBoundingClientRect();
+      const at = {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2};
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        target.dispatchEvent(new DragEvent(type,
+            {bubbles: true, cancelable: true, dataTransfer: data, ...at}));
+      }
+    }, files);
   }
 
   // Waits until the input field shows the name of the file chosen or dropped; a page that

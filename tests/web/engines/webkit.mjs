@@ -151,15 +151,25 @@ export async function start() {
   }
 }
 
-const kKeys = {Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Delete: Key.DELETE};
+const kKeys = {Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Delete: Key.DELETE, Tab: Key.TAB,
+  Shift: Key.SHIFT, Control: Key.CONTROL, ArrowDown: Key.ARROW_DOWN, ArrowUp: Key.ARROW_UP};
 
 function driverPage(session) {
   return {
     evaluate: (fn, arg) => session.executeScript(fn, arg),
+    addScript: (source) => session.executeScript(source),
     clickAt: (x, y) => session.actions()
         .move({x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT}).click().perform(),
     type: (text) => session.actions().sendKeys(text).perform(),
-    press: (key) => session.actions().sendKeys(kKeys[key] ?? key).perform(),
+    // "Shift+Tab" as Playwright takes it: the modifiers held while the last key is pressed.
+    press(key) {
+      const [last, ...held] = key.split('+').reverse().map((k) => kKeys[k] ?? k);
+      const actions = session.actions();
+      for (const modifier of held) actions.keyDown(modifier);
+      actions.sendKeys(last);
+      for (const modifier of held.reverse()) actions.keyUp(modifier);
+      return actions.perform();
+    },
     // Element Send Keys gives a file input its files by path; the "..." would open the
     // browser's own dialog, which no driver answers here.
     chooseFile: async (path) => (await session.findElement(By.css('#pickInput'))).sendKeys(path),
