@@ -39,14 +39,21 @@ bool IsRegularFile(const std::string& path) {
   return fs::is_regular_file(PathFromUtf8(path), ec);
 }
 
-// The data files of the .cue files given: a .bin given with its .cue is that image, not a
-// second one.
-IdentitySet DataFilesOfCues(const std::vector<std::string>& args) {
+// The files of the .cue files given that open as images: a .bin given with its .cue is that
+// image, not a second one, and so is an audio track's. A cue that fails says so itself, and
+// the files it names are then taken as given.
+IdentitySet FilesOfCues(const std::vector<std::string>& args) {
   IdentitySet files;
   for (const std::string& arg : args) {
-    if (!image::IsImageName(arg) || !IsRegularFile(arg)) continue;
-    if (const auto data = image::CueDataFile(arg)) {
-      if (const auto id = IdentityOf(*data)) files.insert(*id);
+    if (!image::IsCueName(arg) || !IsRegularFile(arg)) continue;
+    try {
+      const image::OpenedImage opens(arg);
+    } catch (const EInOutError&) {
+      continue;
+    }
+    const auto cue = IdentityOf(arg);
+    for (const std::string& file : image::CueFiles(arg)) {
+      if (const auto id = IdentityOf(file); id && id != cue) files.insert(*id);
     }
   }
   return files;
@@ -82,12 +89,12 @@ void ExpandImage(const std::string& arg, std::vector<std::string>& inputs, Batch
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, BatchReport& report,
                                       BatchTotals& totals) {
   std::vector<std::string> inputs;
-  const IdentitySet cueData = DataFilesOfCues(args);
+  const IdentitySet cueFiles = FilesOfCues(args);
   for (const std::string& arg : args) {
     std::error_code ec;
     if (image::IsImageName(arg) && IsRegularFile(arg)) {
       const auto id = IdentityOf(arg);
-      if (!(id && cueData.count(*id))) ExpandImage(arg, inputs, report, totals);
+      if (!(id && cueFiles.count(*id))) ExpandImage(arg, inputs, report, totals);
       continue;
     }
     if (!fs::is_directory(PathFromUtf8(arg), ec)) {
@@ -220,8 +227,10 @@ struct BatchRun::State {
       }
       const auto member = image::MemberOf(input);
       if (!member || !images.insert(member->image).second) continue;
-      for (const auto& file : {std::optional(member->image), image::CueDataFile(member->image)}) {
-        if (const auto id = file ? IdentityOf(*file) : std::nullopt) ids.insert(*id);
+      std::vector<std::string> files = image::CueFiles(member->image);
+      files.push_back(member->image);
+      for (const std::string& file : files) {
+        if (const auto id = IdentityOf(file)) ids.insert(*id);
       }
     }
     return ids;

@@ -95,6 +95,8 @@ std::string CdImage::NameOf(const DirectoryRecord& record) const {
   if (names_ == Names::kRockRidge) {
     const SystemUse use = ReadSystemUse(
         record.system_use, [this](auto s, auto o, auto l) { return ReadLogical(s, o, l); });
+    // An empty name is a bad one: its folder says so.
+    if (use.name_too_long) return {};
     if (use.name) return *use.name;
   }
   return IsoName(record.identifier);
@@ -119,7 +121,7 @@ std::vector<CdImage::Node> CdImage::ReadFolder(const Extent& folder) const {
   std::vector<Node> nodes;
   bool extent_follows = false;  // the last record said the next continues its file
   for (const DirectoryRecord& record : ParseDirectory(bytes)) {
-    if (record.IsSelfOrParent()) continue;
+    if (record.IsSelfOrParent() || record.IsAssociated()) continue;
     std::string name = NameOf(record);
     bool bad_name = false;
     try {
@@ -205,6 +207,23 @@ std::vector<ByteRange> CdImage::FileRanges(std::string_view path) const {
   return ranges;
 }
 
+namespace {
+
+// Marks the folder's sectors walked, unless one of them is already: a folder that overlaps one
+// walked is a record leading where the walk has been.
+bool WalkOnce(std::set<std::uint32_t>& walked, std::uint32_t sector, std::uint32_t size) {
+  // A folder larger than any fails as it is read: its first sectors are enough to mark.
+  const std::uint64_t sectors =
+      std::clamp<std::uint64_t>((std::uint64_t{size} + kLogicalSectorSize - 1) / kLogicalSectorSize,
+                                1, kMaxFolderBytes / kLogicalSectorSize);
+  const auto first = walked.lower_bound(sector);
+  if (first != walked.end() && *first < sector + sectors) return false;
+  for (std::uint64_t n = 0; n < sectors; ++n) walked.insert(static_cast<std::uint32_t>(sector + n));
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> CdImage::Files(const std::function<bool(std::string_view)>& wanted,
                                         const WalkFailure& failed) const {
   struct Pending {
@@ -213,16 +232,19 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
     std::vector<std::uint32_t> ancestors;
   };
   std::vector<std::string> files;
-  std::set<std::pair<std::uint32_t, std::uint32_t>> walked;
+  // By sector: records that lead into one folder's sectors with other sizes or starts would
+  // otherwise walk its files again and again.
+  std::set<std::uint32_t> walked;
   std::vector<Pending> pending{{"", root_, {}}};
   while (!pending.empty()) {
     Pending folder = std::move(pending.back());
     pending.pop_back();
     // A folder that two records lead to (writers share empty ones) gives its files once.
-    if (!walked.insert({folder.extent.sector, folder.extent.size}).second) continue;
+    if (!WalkOnce(walked, folder.extent.sector, folder.extent.size)) continue;
     std::vector<Node> children;
     try {
-      if (folder.ancestors.size() > kMaxDepth) throw EInOutError(C::kImageTooDeep);
+      // Its files' paths must stay within the depth that Find takes.
+      if (folder.ancestors.size() >= kMaxDepth) throw EInOutError(C::kImageTooDeep);
       children = ReadFolder(folder.extent);
     } catch (const EInOutError& e) {
       failed(folder.path, e);
@@ -230,6 +252,8 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
     }
     folder.ancestors.push_back(folder.extent.sector);
     bool bad_name = false;
+    // Walked in the order of the records: of two that lead into one folder, the first is it.
+    const std::size_t first_child = pending.size();
     for (const Node& child : children) {
       if (child.bad_name) {
         bad_name = true;
@@ -245,6 +269,7 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
         pending.push_back(Pending{path, child.extents[0], folder.ancestors});
       }
     }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_child), pending.end());
     if (bad_name) failed(folder.path, EInOutError(C::kImageBadName));
   }
   std::sort(files.begin(), files.end());

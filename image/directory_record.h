@@ -15,6 +15,8 @@ struct DirectoryRecord {
   std::string_view system_use;
 
   bool IsFolder() const { return flags & 0x02; }
+  // An associated file (a Mac resource fork, say): it shares its file's name but is not it.
+  bool IsAssociated() const { return flags & 0x04; }
   // More extents of the same file follow in the next records.
   bool ContinuesInNext() const { return flags & 0x80; }
   // The "." and ".." records, identifiers 00 and 01.

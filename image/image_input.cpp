@@ -31,10 +31,6 @@ bool EndsWithFolded(std::string_view name, std::string_view tail) {
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-bool IsCueName(std::string_view path) {
-  return EndsWithFolded(OpenedFileName(path), ".cue");
-}
-
 bool NamesExistingFile(const std::string& path) {
   try {
     RequireExistingFile(path);
@@ -44,15 +40,17 @@ bool NamesExistingFile(const std::string& path) {
   }
 }
 
-// The data track of the cue sheet at path, which is read whole.
-CueTrack ReadDataTrack(const std::string& path) {
+// The tracks of the cue sheet at path, which is read whole.
+std::vector<CueTrack> ReadTracks(const std::string& path) {
   InputFile cue(path);
   const std::int64_t size = cue.Size();
   if (size > kMaxCueBytes) throw EInOutError(C::kCueBadLine, path);
   std::string text(static_cast<std::size_t>(size), '\0');
   text.resize(cue.Read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
   try {
-    return DataTrack(ParseCueSheet(text));
+    std::vector<CueTrack> tracks = ParseCueSheet(text);
+    DataTrack(tracks);
+    return tracks;
   } catch (const EInOutError& e) {
     throw EInOutError(e.ErrorCode(), path);
   }
@@ -180,6 +178,10 @@ constexpr std::size_t kMostKept = 8;
 
 }  // namespace
 
+bool IsCueName(std::string_view path) {
+  return EndsWithFolded(OpenedFileName(path), ".cue");
+}
+
 bool IsImageName(std::string_view path) {
   const std::string name = OpenedFileName(path);
   return EndsWithFolded(name, ".iso") || EndsWithFolded(name, ".cue") ||
@@ -198,15 +200,20 @@ std::optional<ImageMember> MemberOf(const std::string& path) {
     if (!IsPathDelimiter(path[i]) || IsPathDelimiter(path[i - 1])) continue;
     const std::string image = path.substr(0, i);
     if (!IsImageName(image) || !NamesExistingFile(image)) continue;
+    // Split at slashes alone: a name in an image may hold a colon, which Windows would take
+    // for a drive's. A path that climbs with ".." is the system's to resolve, not the image's.
+    const auto slash = [](char c) { return c != ':' && IsPathDelimiter(c); };
     std::string inner;
-    for (std::size_t j = i + 1; j < path.size(); ++j) {
-      if (!IsPathDelimiter(path[j])) {
-        inner += path[j];
-      } else if (!inner.empty() && inner.back() != '/') {
-        inner += '/';
-      }
+    std::size_t part = i + 1;
+    for (std::size_t j = i + 1; j <= path.size(); ++j) {
+      if (j < path.size() && !slash(path[j])) continue;
+      const std::string_view name = std::string_view(path).substr(part, j - part);
+      part = j + 1;
+      if (name.empty()) continue;
+      if (name == "." || name == "..") return std::nullopt;
+      if (!inner.empty()) inner += '/';
+      inner.append(name);
     }
-    while (!inner.empty() && inner.back() == '/') inner.pop_back();
     if (inner.empty()) return std::nullopt;
     return ImageMember{image, inner};
   }
@@ -222,7 +229,7 @@ void OpenedImage::FileSource::ReadAt(std::uint64_t offset, std::uint8_t* into,
 OpenedImage::OpenedImage(const std::string& path) {
   std::optional<SectorLayout> layout;
   if (IsCueName(path)) {
-    const CueTrack track = ReadDataTrack(path);
+    const CueTrack track = DataTrack(ReadTracks(path));
     const std::string dataPath = DataFileOf(path, track.file);
     try {
       data_ = std::make_unique<InputFile>(dataPath, InputAccess::kRandom);
@@ -278,12 +285,17 @@ std::vector<std::string> FilesInImage(
   return files;
 }
 
-std::optional<std::string> CueDataFile(const std::string& path) {
+std::vector<std::string> CueFiles(const std::string& path) {
+  std::vector<std::string> files;
   try {
-    return DataFileOf(path, ReadDataTrack(path).file);
+    for (const CueTrack& track : ReadTracks(path)) {
+      const std::string file = DataFileOf(path, track.file);
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
   } catch (const EInOutError&) {
-    return std::nullopt;
+    return {};
   }
+  return files;
 }
 
 }  // namespace pcm::image

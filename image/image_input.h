@@ -17,6 +17,9 @@
 // name takes these too.
 namespace pcm::image {
 
+// Whether a name ends in ".cue", in any case: a cue sheet, which names the files of its tracks.
+bool IsCueName(std::string_view path);
+
 // Whether a name given as an input stands for a CD image: it ends in ".iso", ".cue" or ".bin",
 // in any case.
 bool IsImageName(std::string_view path);
@@ -91,8 +94,8 @@ std::vector<std::string> FilesInImage(
     const std::string& path, const std::function<bool(const std::string&)>& wanted,
     const std::function<void(const std::string& folder, const std::string& message)>& failed);
 
-// The file that the .cue at path keeps its data track in, or nothing where the cue cannot
+// The files that the .cue at path keeps its tracks in, each once, or none where the cue cannot
 // be read: a .bin given beside its .cue is that image, not another.
-std::optional<std::string> CueDataFile(const std::string& path);
+std::vector<std::string> CueFiles(const std::string& path);
 
 }  // namespace pcm::image

@@ -29,6 +29,10 @@ std::optional<Continuation> ReadArea(std::string_view area, SystemUse& use) {
       if (flags & 0x02) use.name = use.name.value_or("") + ".";
       if (flags & 0x04) use.name = use.name.value_or("") + "..";
       use.name = use.name.value_or("") + std::string(entry.substr(5));
+      if (use.name->size() > kMaxNameBytes) {
+        use.name_too_long = true;
+        return std::nullopt;
+      }
     }
     // A continuation area fits in one sector; a longer one is damage, not a reason to read more.
     if (signature == "CE" && length >= 28 && Le32(entry, 20) <= 2048)
@@ -43,7 +47,7 @@ std::optional<Continuation> ReadArea(std::string_view area, SystemUse& use) {
 SystemUse ReadSystemUse(std::string_view area, const ContinuationReader& read_continuation) {
   SystemUse use;
   std::optional<Continuation> next = ReadArea(area, use);
-  for (int hops = 0; next && hops < kMaxContinuations; ++hops) {
+  for (int hops = 0; next && hops < kMaxContinuations && !use.name_too_long; ++hops) {
     const std::string more = read_continuation(next->sector, next->offset, next->length);
     next = ReadArea(more, use);
   }

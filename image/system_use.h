@@ -12,7 +12,12 @@ namespace pcm::image {
 struct SystemUse {
   bool marks_rock_ridge = false;    // an SP, ER, RR or NM entry: the volume carries Rock Ridge
   std::optional<std::string> name;  // the NM entries joined, when there are any
+  // NM entries past any name a folder can hold: damage, read no further.
+  bool name_too_long = false;
 };
+
+// The longest name any file system here takes, in bytes.
+inline constexpr std::size_t kMaxNameBytes = 255;
 
 // Reads `length` bytes at `offset` of logical sector `sector`: a continuation area (CE).
 using ContinuationReader =

@@ -32,7 +32,7 @@ std::string InOutErrorMessage(int code) {
     case C::kImageTooManyEntries:
       return "CD image is damaged: a folder has too many entries";
     case C::kImageBadName:
-      return "CD image is damaged: a name is empty, '.', '..' or holds a slash or NUL";
+      return "CD image is damaged: a name is empty, too long, '.', '..' or holds a slash or NUL";
     case C::kImageBadRecord:
       return "CD image is damaged: a directory record cannot be read";
     case C::kCueNoFile:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "batch/batch_text.h"
+#include "image/image_input.h"
 #include "platform/busy_cursor.h"
 #include "platform/file.h"
 #include "ui/opened_paths.h"
@@ -49,7 +50,8 @@ FlowStep MainFlow::Open(const std::vector<std::string>& paths, bool outputFolder
   if (paths.empty() || Busy()) return {};
   OpenedPaths opened = ClassifyOpened(paths);
   if (!opened.ConvertAll) {
-    RequireExistingFile(opened.Paths.front());
+    // A file named through an image is there once its image is: the conversion finds it.
+    if (!image::MemberOf(opened.Paths.front())) RequireExistingFile(opened.Paths.front());
     return {FlowStep::kSetInput, opened.Paths.front(), {}, {}};
   }
   paths_ = std::move(opened.Paths);

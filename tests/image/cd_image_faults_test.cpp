@@ -243,15 +243,6 @@ TEST_P(BadImageTest, FailsWithTheErrorThatNamesTheFault) {
 INSTANTIATE_TEST_SUITE_P(Faults, BadImageTest, ::testing::ValuesIn(kBadImages),
                          [](const auto& info) { return std::string(info.param.label); });
 
-std::string CeEntry(std::uint32_t sector, std::uint32_t offset, std::uint32_t length) {
-  std::string ce = "CE\x1C\x01";
-  for (std::uint32_t v : {sector, offset, length}) {  // each both-endian
-    for (int i = 0; i < 4; ++i) ce += static_cast<char>(v >> (8 * i));
-    for (int i = 3; i >= 0; --i) ce += static_cast<char>(v >> (8 * i));
-  }
-  return ce;
-}
-
 // A name continued in a continuation area (CE), as writers do for long names.
 TEST(RockRidge, NameContinuesInContinuationArea) {
   const std::string rest = NmEntry("Part.pcm");

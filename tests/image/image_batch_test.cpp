@@ -173,6 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    "INDEX 01 00:00:00\n",
                                    1);
                   }},
+        // A cue whose audio track has a file of its own: given with both, it is one image.
+        ImageForm{"CueWithItsDataAndAudioFiles",
+                  [](const fs::path& iso) {
+                    auto names = RawPair(iso,
+                                         "FILE \"cd.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
+                                         "    INDEX 01 00:00:00\n"
+                                         "FILE \"audio.bin\" BINARY\n  TRACK 02 AUDIO\n"
+                                         "    INDEX 01 00:00:00\n",
+                                         1);
+                    WriteBytes(iso.parent_path() / "audio.bin", MakePcm(20 * 2352, 8));
+                    names.push_back((iso.parent_path() / "audio.bin").string());
+                    return names;
+                  }},
         // Block addresses count from the data track's first sector, after ten of audio.
         ImageForm{"CueWithAudioFirstMode2",
                   [](const fs::path& iso) {
@@ -311,6 +324,14 @@ INSTANTIATE_TEST_SUITE_P(
                    return std::string("cd.cue");
                  },
                  "", "Cue sheet names a FILE outside its own folder: ../cd.bin", 0},
+        // A sheet whose file is itself, or any file that is no image, is no image.
+        BadImage{"ACueThatNamesItself",
+                 [](const fs::path& dir) {
+                   WriteText(dir / "cd.cue",
+                             "FILE \"cd.cue\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
+                   return std::string("cd.cue");
+                 },
+                 "", "Not a CD image: no CD001 volume descriptor at sector 16", 0},
         BadImage{"NotAnImage",
                  [](const fs::path& dir) {
                    WriteBytes(dir / "cd.iso", MakePcm(40000, 1));
@@ -348,21 +369,107 @@ INSTANTIATE_TEST_SUITE_P(
                    return std::string("cd.iso");
                  },
                  "A/B", "CD image is damaged: a folder contains itself", 1},
-        BadImage{"ANameThatClimbsOut",
-                 [](const fs::path& dir) {
-                   WriteBytes(
-                       dir / "cd.iso",
-                       WithData(
-                           IsoFixture().Primary().Folder(
+        BadImage{
+            "ANameThatClimbsOut",
+            [](const fs::path& dir) {
+              WriteBytes(
+                  dir / "cd.iso",
+                  WithData(IsoFixture().Primary().Folder(
                                18,
                                {DirectoryRecordBytes("A.PCM;1", 20, 100, 0, NmEntry("a.pcm")),
                                 DirectoryRecordBytes("B.PCM;1", 20, 100, 0, NmEntry("../b.pcm"))},
                                kSpEntry),
                            20, MakePcm(100, 1)));
-                   return std::string("cd.iso");
-                 },
-                 "", "CD image is damaged: a name is empty, '.', '..' or holds a slash or NUL", 1}),
+              return std::string("cd.iso");
+            },
+            "", "CD image is damaged: a name is empty, too long, '.', '..' or holds a slash or NUL",
+            1},
+        // Names joined from continuation areas that lead back to themselves end at the
+        // longest name a folder holds.
+        BadImage{
+            "ANameThatNeverEnds",
+            [](const fs::path& dir) {
+              const std::string more = NmEntry(std::string(150, 'b'), 0x01) + CeEntry(21, 0, 183);
+              WriteBytes(
+                  dir / "cd.iso",
+                  WithData(
+                      IsoFixture()
+                          .Primary()
+                          .Folder(18,
+                                  {DirectoryRecordBytes("A.PCM;1", 20, 100, 0, NmEntry("a.pcm")),
+                                   DirectoryRecordBytes(
+                                       "B.PCM;1", 20, 100, 0,
+                                       NmEntry(std::string(150, 'a'), 0x01) + CeEntry(21, 0, 183))},
+                                  kSpEntry)
+                          .Put(21, Bytes(more.begin(), more.end())),
+                      20, MakePcm(100, 1)));
+              return std::string("cd.iso");
+            },
+            "", "CD image is damaged: a name is empty, too long, '.', '..' or holds a slash or NUL",
+            1}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// What a batch takes from an image laid out by hand, and what it wrote.
+struct FixtureRun {
+  BatchResult run;
+  std::vector<std::string> outputs;
+};
+
+FixtureRun FromFixture(const Bytes& image) {
+  const TempDir dir, out;
+  WriteBytes(dir / "cd.iso", image);
+  FixtureRun result{Batch({dir / "cd.iso"}, Into(out)), Listing(out.path())};
+  for (std::string& input : result.run.inputs) input = image::MemberOf(input)->inner;
+  return result;
+}
+
+// An associated file (a resource fork) shares its file's name and comes first; it is not the
+// file, and the file is what converts.
+TEST(ImageRecords, AnAssociatedFileIsNotTheFile) {
+  const TempDir dir, out;
+  const Bytes fork = MakePcm(100, 1), real = MakePcm(300, 2);
+  WriteBytes(dir / "real.pcm", real);
+  WriteBytes(dir / "cd.iso", IsoFixture()
+                                 .Primary()
+                                 .Folder(18, {DirectoryRecordBytes("A.PCM;1", 20, 100, 0x04),
+                                              DirectoryRecordBytes("A.PCM;1", 21, 300, 0)})
+                                 .Put(20, fork)
+                                 .Put(21, real)
+                                 .bytes());
+  const BatchResult run = Batch({dir / "cd.iso"}, Into(out));
+  EXPECT_EQ(run.lines, std::vector<std::string>{});
+  EXPECT_EQ(run.totals.Converted, 1);
+  EXPECT_EQ(ReadBytes(out / "A.wav"), OutputOf(dir / "real.pcm"));
+}
+
+// Records that lead into one folder, with another size or a start inside it, give its files
+// once: a small image cannot make a walk that never ends.
+TEST(ImageRecords, AFolderReachedByManyRecordsGivesItsFilesOnce) {
+  const FixtureRun result =
+      FromFixture(IsoFixture(26)
+                      .Primary()
+                      .Folder(18, {DirectoryRecordBytes("A", 19, 4096, kFolder),
+                                   DirectoryRecordBytes("B", 19, 2048, kFolder),
+                                   DirectoryRecordBytes("C", 20, 2048, kFolder)})
+                      .Folder(19, {DirectoryRecordBytes("X.PCM;1", 22, 10, 0)})
+                      .bytes());
+  EXPECT_EQ(result.run.inputs, std::vector<std::string>{"A/X.PCM"});
+  EXPECT_EQ(result.run.totals.Converted, 1);
+  EXPECT_EQ(result.run.totals.Failed, 0);
+}
+
+// A .cue that cannot be read as its image says why, and the .bin given with it is still
+// tried as the image it is.
+TEST_F(ImageBatchTest, ABinGivenWithACueThatFailsIsTriedAlone) {
+  const std::vector<std::string> args = RawPair(
+      dir_ / "cd.iso", "FILE \"cd.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", 1);
+  const TempDir out;
+  const BatchResult run = Batch(args, Into(out));
+  EXPECT_EQ(run.lines, std::vector<std::string>{args[0] + ": Not a CD image: no CD001 volume "
+                                                          "descriptor at sector 16"});
+  EXPECT_EQ(run.totals.Converted, 4);
+  EXPECT_EQ(run.totals.Failed, 1);
+}
 
 }  // namespace
 }  // namespace pcm::test

@@ -40,6 +40,16 @@ inline std::string NmEntry(const std::string& name, std::uint8_t flags = 0) {
          static_cast<char>(flags) + name;
 }
 
+// A SUSP CE entry: the system use area goes on at `offset` of `sector`, for `length` bytes.
+inline std::string CeEntry(std::uint32_t sector, std::uint32_t offset, std::uint32_t length) {
+  std::string ce = "CE\x1C\x01";
+  for (std::uint32_t v : {sector, offset, length}) {  // each both-endian
+    for (int i = 0; i < 4; ++i) ce += static_cast<char>(v >> (8 * i));
+    for (int i = 3; i >= 0; --i) ce += static_cast<char>(v >> (8 * i));
+  }
+  return ce;
+}
+
 // The SP entry that marks a volume as carrying SUSP entries (Rock Ridge's), in the root's ".".
 inline const std::string kSpEntry = std::string("SP\x07\x01\xBE\xEF\x00", 7);
 
