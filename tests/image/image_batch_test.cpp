@@ -263,8 +263,10 @@ TEST(ImageMember, OnlyAFileWithAnImagesNameLeadsIntoIt) {
   ASSERT_TRUE(member);
   EXPECT_EQ(member->image, iso);
   EXPECT_EQ(member->inner, "PCM/001.PCM");
-  for (const std::string& path : {iso, iso + "/", (dir / "notes.txt/a.pcm"),
-                                  (dir / "folder.iso/a.pcm"), (dir / "none.iso/a.pcm")}) {
+  // A path that climbs out of the image again is the system's to resolve.
+  for (const std::string& path :
+       {iso, iso + "/", iso + "/PCM/../../notes.txt", (dir / "notes.txt/a.pcm"),
+        (dir / "folder.iso/a.pcm"), (dir / "none.iso/a.pcm")}) {
     EXPECT_FALSE(image::MemberOf(path)) << path;
   }
 }
