@@ -28,6 +28,7 @@ g++                   run test package bench   # also the sanitisers' runtime (l
 binutils              test windows             # objdump: the decode stays vectorised; the imports
 qt6-base-dev          run test package bench   # the window: Qt 6 Widgets, moc, QtTest
 qt6-base-dev-tools    run test package bench   # uic for the layouts
+python3               run test package bench windows web  # tools/layoutc: the other windows from the layouts, its tests
 libxkbcommon-dev      run test package bench   # what Qt's CMake files look for (XKB) every configure
 libcli11-dev          run test package bench windows  # the batch converter's option parsing
 libgtest-dev          run test package bench   # the native tests

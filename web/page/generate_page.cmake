@@ -7,6 +7,7 @@ set(_pcm_page_dir "${CMAKE_CURRENT_LIST_DIR}")
 
 function(pcm_generate_page site_dir)
   get_filename_component(root "${_pcm_page_dir}/../.." ABSOLUTE)
+  include("${root}/cmake/layoutc.cmake")
   file(GLOB page_sources CONFIGURE_DEPENDS "${_pcm_page_dir}/*" "${_pcm_page_dir}/icons/*")
   file(GLOB layouts CONFIGURE_DEPENDS "${root}/resources/*.ui")
   file(GLOB pictures CONFIGURE_DEPENDS "${root}/resources/glyphs/*" "${root}/resources/icons/*")
@@ -21,12 +22,12 @@ function(pcm_generate_page site_dir)
   add_custom_command(
     OUTPUT "${site_dir}/index.html" "${site_dir}/windows.css"
     BYPRODUCTS ${copies}
-    COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${root}" "-DSITE_DIR=${site_dir}"
-            -P "${_pcm_page_dir}/write_page.cmake"
-    DEPENDS ${page_sources} ${layouts} ${pictures} ${fonts}
+    COMMAND "${CMAKE_COMMAND}" "-DPYTHON=${Python3_EXECUTABLE}" "-DSOURCE_DIR=${root}"
+            "-DSITE_DIR=${site_dir}" -P "${_pcm_page_dir}/write_page.cmake"
+    DEPENDS ${page_sources} ${layouts} ${pictures} ${fonts} ${PCM_LAYOUTC_SOURCES}
             "${root}/resources/about.txt" "${root}/resources/file_list.txt"
-            "${root}/cmake/read_ui.cmake" "${root}/ui/layout_metrics.h"
-            "${root}/ui/window_texts.h" "${root}/web/start_texts.h" "${root}/web/headers.json"
+            "${root}/ui/layout_metrics.def" "${root}/ui/window_texts.def"
+            "${root}/web/start_texts.def" "${root}/web/headers.json"
     COMMENT "Writing the page's windows from their layouts"
     VERBATIM)
   add_custom_target(pcm_page ALL DEPENDS "${site_dir}/index.html" "${site_dir}/windows.css")

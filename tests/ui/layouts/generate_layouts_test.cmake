@@ -1,5 +1,5 @@
-# cmake -DGENERATOR=generate_layouts.cmake -DCXX=c++ -DSOURCE_DIR=root -DFIXTURES=dir -DPROBE=x.cpp
-#       -DWORK=dir -P generate_layouts_test.cmake
+# cmake -DGENERATOR=generate_layouts.cmake -DPYTHON=python3 -DCXX=c++ -DSOURCE_DIR=root
+#       -DFIXTURES=dir -DPROBE=x.cpp -DWORK=dir -P generate_layouts_test.cmake
 # The native tables made from a layout: built against, each setting is in its field and each
 # connection calls the handler it names; a handler the window class lacks fails that build; a
 # layout the native windows cannot show fails the generator, saying why.
@@ -9,7 +9,8 @@ file(MAKE_DIRECTORY "${WORK}")
 
 # generate(OUT_RESULT OUT_ERROR ui header)
 function(generate result error ui header)
-  execute_process(COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${header}" "-DFORMS=${ui}" -P "${GENERATOR}"
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DPYTHON=${PYTHON}" "-DOUTPUT=${header}" "-DFORMS=${ui}"
+                          -P "${GENERATOR}"
                   RESULT_VARIABLE code ERROR_VARIABLE text OUTPUT_QUIET)
   # CMake wraps a long message where the path makes it long.
   string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
