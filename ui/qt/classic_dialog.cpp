@@ -24,7 +24,7 @@ void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   if (frame == Frame::kFixed) setFixedSize(size());
   ApplyGlyphs(*this);
   KeepTabStopOnCheckedRadio(*this);
-  GoToEndsOnCtrlHomeEnd(*this);
+  GiveReadOnlyTextsACaret(*this);
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     const QVariant result = button->property("modalResult");
     if (!result.isValid()) continue;
