@@ -44,6 +44,8 @@ void Group(QWidget& form, QLabel& label, const QList<QRadioButton*>& set) {
   group->setObjectName(label.objectName() + QStringLiteral("Group"));
   group->setGeometry(area);
   group->setAccessibleName(label.text());
+  // Where the buttons were among the form's children, so that it is read in their place.
+  group->stackUnder(set.first());
   for (QRadioButton* b : set) {
     const QRect g = b->geometry();
     const bool hidden = b->isHidden();

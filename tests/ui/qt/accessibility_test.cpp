@@ -94,8 +94,8 @@ class AccessibilityTest : public QObject {
     }
   }
 
-  // The value read out is the "n of N" line the dialog shows, not a bare number; the level is
-  // there too for those that show one.
+  // The value read out is the "n of N" line the dialog shows, not a bare number, and so is the
+  // bar's text; the level is there too for those that show one.
   void theProgressBarReportsTheCountLine() {
     QWidget* dialog = Window("BatchProgressDialog");
     auto* bar = dialog->findChild<QProgressBar*>("barProgress");
@@ -108,6 +108,7 @@ class AccessibilityTest : public QObject {
       const QString shown = dialog->findChild<QLabel*>("lblCount")->text();
       QVERIFY(!shown.isEmpty());
       QCOMPARE(accessible->text(QAccessible::Value), shown);
+      QCOMPARE(accessible->textInterface()->text(0, -1), shown);
       QCOMPARE(accessible->valueInterface()->currentValue().toInt(), done);
       QCOMPARE(accessible->valueInterface()->maximumValue().toInt(), total);
     }
