@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "radio_tab_stops.h"
+
 namespace {
 
 // A plain widget that draws nothing: the buttons in it look as they did on the form.
@@ -17,14 +19,6 @@ class RadioGroup : public QWidget {
 QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
   if (!dynamic_cast<RadioGroup*>(object)) return nullptr;
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
-}
-
-QList<QRadioButton*> SetOf(const QWidget& parent) {
-  QList<QRadioButton*> set;
-  for (QRadioButton* b : parent.findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
-    if (b->autoExclusive()) set << b;
-  }
-  return set;
 }
 
 // The form's tab order, to be given back once widgets have moved: a new parent puts a widget
@@ -63,7 +57,7 @@ void GroupLabelledRadios(QWidget& form) {
   static const bool installed = (QAccessible::installFactory(MakeAccessible), true);
   (void)installed;
   const QList<QWidget*> order = TabOrder(form);
-  const QList<QRadioButton*> set = SetOf(form);
+  const QList<QRadioButton*> set = RadioSetOf(form);
   const QList<QLabel*> labels = form.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
   const auto naming = std::find_if(labels.begin(), labels.end(), [&](const QLabel* l) {
     return set.contains(qobject_cast<QRadioButton*>(l->buddy()));
