@@ -71,6 +71,9 @@ ntfs-3g               test                     # an NTFS stick, through FUSE
 openbox               test                     # a real window manager for the window's frame tests
 x11-utils             test                     #   xprop, xwininfo: its hints and frame, as the X server has them
 x11-xserver-utils     test                     #   xrdb: the screen's pixels per inch (Xft.dpi)
+python3-pyatspi       test                     # the window read as a screen reader reads it (AT-SPI)
+at-spi2-core          test                     #   the accessibility bus and its registry
+dbus-daemon           test                     #   dbus-run-session: a session bus of the test's own
 emscripten            test web                 # the engine in WebAssembly (brings Node.js)
 chromium              test web                 # the browser the page's tests and benchmark drive
 unzip                 test web                 # a real extractor for the zips the page offers

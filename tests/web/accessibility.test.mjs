@@ -60,7 +60,7 @@ async function roleOf(selector) {
   return page.locator(selector).evaluate((el) => {
     if (el.matches('input[type=radio]')) return 'radio';
     if (el.matches('input, textarea')) return 'textbox';
-    if (el.tagName === 'PROGRESS') return 'progressbar';
+    if (el.matches('progress')) return 'progressbar';
     return el.tagName === 'BUTTON' ? 'button' : el.tagName.toLowerCase();
   });
 }

@@ -7,6 +7,7 @@
 
 #include "form_scaling.h"
 #include "glyphs.h"
+#include "radio_group.h"
 #include "radio_tab_stops.h"
 #include "text_view_keys.h"
 
@@ -23,8 +24,10 @@ void ClassicDialog::FinishLayout(double pixelsPerInch, Frame frame) {
   ScaleForm(*this, LayoutScaleFor(*this, pixelsPerInch));
   if (frame == Frame::kFixed) setFixedSize(size());
   ApplyGlyphs(*this);
+  // Before the tab stops, which follow the buttons' parent.
+  GroupLabelledRadios(*this);
   KeepTabStopOnCheckedRadio(*this);
-  GoToEndsOnCtrlHomeEnd(*this);
+  GiveReadOnlyTextsACaret(*this);
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     const QVariant result = button->property("modalResult");
     if (!result.isValid()) continue;

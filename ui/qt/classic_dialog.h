@@ -4,9 +4,10 @@
 
 // The common ground of the program's windows, each made from a layout drawn at 120 pixels per
 // inch: scaled to the screen, glyphs on its buttons, buttons with a "modalResult" ending a
-// modal showing with it, children marked "alignTop" following the width, only the checked
-// radio button of a set a tab stop, Ctrl+Home and Ctrl+End in its read-only texts, Enter
-// pressing the focused button or else the default one, and no key bound to Escape.
+// modal showing with it, children marked "alignTop" following the width, a labelled set of
+// radio buttons one group, only the checked radio button of a set a tab stop, a caret that the
+// keys move in its read-only texts, Enter pressing the focused button or else the default one,
+// and no key bound to Escape.
 class ClassicDialog : public QDialog {
   Q_OBJECT
 

@@ -6,16 +6,8 @@
 
 namespace {
 
-QList<QRadioButton*> SetOf(const QWidget& parent) {
-  QList<QRadioButton*> set;
-  for (QRadioButton* b : parent.findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
-    if (b->autoExclusive()) set << b;
-  }
-  return set;
-}
-
 void UpdateTabStops(const QWidget& parent) {
-  const QList<QRadioButton*> set = SetOf(parent);
+  const QList<QRadioButton*> set = RadioSetOf(parent);
   const bool anyChecked =
       std::any_of(set.begin(), set.end(), [](const QRadioButton* b) { return b->isChecked(); });
   for (QRadioButton* b : set) {
@@ -54,4 +46,12 @@ void KeepTabStopOnCheckedRadio(QWidget& form) {
                      [parent = b->parentWidget()] { UpdateTabStops(*parent); });
     UpdateTabStops(*b->parentWidget());
   }
+}
+
+QList<QRadioButton*> RadioSetOf(const QWidget& parent) {
+  QList<QRadioButton*> set;
+  for (QRadioButton* b : parent.findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+    if (b->autoExclusive()) set << b;
+  }
+  return set;
 }

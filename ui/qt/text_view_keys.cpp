@@ -41,11 +41,18 @@ class CtrlHomeEnd : public QObject {
   }
 };
 
+template <typename Text>
+void GiveCaret(Text& text, QObject* filter) {
+  if (!text.isReadOnly()) return;
+  // Still read-only: selecting moves the caret and changes nothing.
+  text.setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  text.installEventFilter(filter);
+}
+
 }  // namespace
 
-void GoToEndsOnCtrlHomeEnd(QWidget& form) {
+void GiveReadOnlyTextsACaret(QWidget& form) {
   auto* filter = new CtrlHomeEnd(&form);
-  for (QPlainTextEdit* text : form.findChildren<QPlainTextEdit*>())
-    text->installEventFilter(filter);
-  for (QTextEdit* text : form.findChildren<QTextEdit*>()) text->installEventFilter(filter);
+  for (QPlainTextEdit* text : form.findChildren<QPlainTextEdit*>()) GiveCaret(*text, filter);
+  for (QTextEdit* text : form.findChildren<QTextEdit*>()) GiveCaret(*text, filter);
 }

@@ -69,19 +69,33 @@ class AccessibilityTest : public QObject {
     QCOMPARE(Accessible(widget)->text(QAccessible::Description), description);
   }
 
-  // Qt has no group of its own for radio buttons that share a parent: the type's label is tied
-  // to the first of them, which a screen reader reads as labelled by it.
-  void theTypeChoiceIsLabelledBySaveAsType() {
+  // The two types read as one group that "Save as Type:" names, each button with its own
+  // description label tied to it and to nothing else: a label tied to nothing is read as the
+  // window's own text.
+  void theTypeChoiceIsOneGroupNamedSaveAsType() {
     auto* rb_RAW = main_->findChild<QWidget*>("rb_RAW");
-    QStringList labels;
-    for (const auto& [label, relation] : Accessible(rb_RAW)->relations(QAccessible::Label)) {
-      labels << label->text(QAccessible::Name);
+    auto* rb_WAV = main_->findChild<QWidget*>("rb_WAV");
+    QWidget* group = rb_RAW->parentWidget();
+    QVERIFY(group != main_.get());
+    QCOMPARE(rb_WAV->parentWidget(), group);
+    QAccessibleInterface* accessible = Accessible(group);
+    QCOMPARE(accessible->role(), QAccessible::Grouping);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Save as Type:"));
+    QCOMPARE(accessible->childCount(), 2);
+    QCOMPARE(LabelsOf(group, QAccessible::Label), QStringList({"Save as Type:"}));
+    const std::pair<const char*, const char*> described[] = {{"Label2", "RAW Data"},
+                                                             {"Label3", "WAV File"}};
+    for (const auto& [label, button] : described) {
+      QCOMPARE(LabelsOf(main_->findChild<QWidget*>(label), QAccessible::Labelled),
+               QStringList({button}));
     }
-    QCOMPARE(labels, QStringList({"Save as Type:"}));
+    for (QWidget* button : {rb_RAW, rb_WAV}) {
+      QCOMPARE(LabelsOf(button, QAccessible::Label), QStringList());
+    }
   }
 
-  // The value read out is the "n of N" line the dialog shows, not a bare number; the level is
-  // there too for those that show one.
+  // The value read out is the "n of N" line the dialog shows, not a bare number, and so is the
+  // bar's text; the level is there too for those that show one.
   void theProgressBarReportsTheCountLine() {
     QWidget* dialog = Window("BatchProgressDialog");
     auto* bar = dialog->findChild<QProgressBar*>("barProgress");
@@ -94,12 +108,21 @@ class AccessibilityTest : public QObject {
       const QString shown = dialog->findChild<QLabel*>("lblCount")->text();
       QVERIFY(!shown.isEmpty());
       QCOMPARE(accessible->text(QAccessible::Value), shown);
+      QCOMPARE(accessible->textInterface()->text(0, -1), shown);
       QCOMPARE(accessible->valueInterface()->currentValue().toInt(), done);
       QCOMPARE(accessible->valueInterface()->maximumValue().toInt(), total);
     }
   }
 
  private:
+  static QStringList LabelsOf(QWidget* widget, QAccessible::Relation relation) {
+    QStringList names;
+    for (const auto& [other, found] : Accessible(widget)->relations(relation)) {
+      names << other->text(QAccessible::Name);
+    }
+    return names;
+  }
+
   QWidget* Window(const QString& name) {
     if (name == main_->objectName()) return main_.get();
     if (name == about_->objectName()) return about_.get();

@@ -457,7 +457,8 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(window.size(), QSize(434, 225));
     QWidget* w = window.findChild<QWidget*>(name);
     QVERIFY(w);
-    QCOMPARE(w->geometry(), rect);
+    // Where it is on the window, whatever groups it: a grouping moves nothing.
+    QCOMPARE(QRect(w->mapTo(&window, QPoint()), w->size()), rect);
   }
 
   void scaledTo96DpiAndFixedInSize() {
@@ -483,8 +484,7 @@ class MainWindowTest : public QObject, private TestFolders {
     QStringList order;
     QWidget* w = window.findChild<QWidget*>("dfInput");
     do {
-      if (w->parentWidget() == &window && expected.contains(w->objectName()))
-        order << w->objectName();
+      if (w->window() == &window && expected.contains(w->objectName())) order << w->objectName();
       w = w->nextInFocusChain();
     } while (w != window.findChild<QWidget*>("dfInput"));
     QCOMPARE(order, expected);

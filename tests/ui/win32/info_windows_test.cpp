@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <utility>
+
 #include "ui/win32/scaling.h"
 #include "win32_driver.h"
 
@@ -125,6 +127,30 @@ TEST_F(InfoWindowTest, AboutIsFixedModalAndClosesWithExitOnly) {
     Press(w, VK_RETURN);
     EXPECT_FALSE(::IsWindowVisible(w)) << "Enter on the focused Exit button closes";
   });
+}
+
+// A read-only edit keeps a caret that the keys move, which a screen reader reads at: Down goes
+// to the start of the next line, in both texts.
+TEST_F(InfoWindowTest, DownMovesTheCaretLineByLineInBothTexts) {
+  const std::pair<int, int> texts[] = {{ids::pb_Help, about::Memo1}, {ids::pb_List, list::Memo1}};
+  for (const auto& [button, id] : texts) {
+    WhileShown(button, [id = id](HWND w) {
+      const HWND memo = ::GetDlgItem(w, id);
+      ::SetFocus(memo);
+      ::SendMessageW(memo, EM_SETSEL, 0, 0);
+      for (int line = 1; line <= 3; ++line) {
+        MSG down{memo, WM_KEYDOWN, VK_DOWN, 0, 0, {}};
+        if (!::IsDialogMessageW(w, &down)) ::DispatchMessageW(&down);
+        Pump();
+        DWORD start = 0, end = 0;
+        ::SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                       reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, end) << "nothing is selected";
+        EXPECT_EQ(static_cast<LRESULT>(start), ::SendMessageW(memo, EM_LINEINDEX, line, 0))
+            << "Down to line " << line + 1;
+      }
+    });
+  }
 }
 
 TEST_F(InfoWindowTest, TheFileListWidensItsTextAndKeepsItsHeightAndButton) {
