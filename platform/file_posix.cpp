@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "file.h"
@@ -302,33 +303,34 @@ std::int64_t InputFile::Size() const {
   return st.st_size;
 }
 
-std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
+namespace {
+
+// Fills up to count bytes, from where the file stands or from offset on; fewer only at the end.
+std::size_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t count,
+                     std::optional<std::uint64_t> offset, const std::string& path) {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(Fd(handle_), buffer + done, count - done);
+    const ssize_t n =
+        offset ? ::pread(fd, buffer + done, count - done, static_cast<off_t>(*offset + done))
+               : ::read(fd, buffer + done, count - done);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(FileOp::kRead, path_);
+      RaiseErrno(FileOp::kRead, path);
     }
     done += static_cast<std::size_t>(n);
   }
   return done;
 }
 
+}  // namespace
+
+std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
+  return ReadUpTo(Fd(handle_), buffer, count, std::nullopt, path_);
+}
+
 std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n =
-        ::pread(Fd(handle_), buffer + done, count - done, static_cast<off_t>(offset + done));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseErrno(FileOp::kRead, path_);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return ReadUpTo(Fd(handle_), buffer, count, offset, path_);
 }
 
 std::size_t InputFile::ReadAtScattered(std::uint64_t offset, const ReadPiece* pieces,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "batch/batch.h"
+#include "batch_recorder.h"
 #include "test_support.h"
 #ifndef _WIN32
 #include "fuse_stick.h"
@@ -13,26 +14,6 @@
 
 namespace pcm::test {
 namespace {
-
-// What a batch told its user, in order.
-class Recorder : public batch::BatchReport {
- public:
-  void Starting(std::size_t, std::size_t, const std::string&) override {}
-  void Failed(const std::string& path, const std::string& message) override {
-    lines.push_back(path + ": " + message);
-  }
-  void WouldWrite(const std::string&, const std::string& output) override {
-    lines.push_back("would write " + output);
-  }
-  std::vector<std::string> lines;
-};
-
-// The output the engine makes of input on its own, for comparison.
-Bytes OutputOf(const std::string& input) {
-  const TempDir dir;
-  RunConversion({input, dir.Folder(), okWav, "16"});
-  return ReadBytes(dir / MakeOutputName(input, okWav));
-}
 
 TEST(BatchInputs, AFolderTakesItsPcmFilesWithOrWithoutACdVersion) {
   const TempDir cd;

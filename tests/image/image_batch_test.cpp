@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "batch_recorder.h"
 #include "convert/conversion.h"
 #include "image/image_input.h"
 #include "image_fixtures.h"
@@ -15,26 +16,13 @@
 namespace pcm::test {
 namespace {
 
-class Recorder : public batch::BatchReport {
+// With NoClobber's kept outputs too.
+class KeepingRecorder : public Recorder {
  public:
-  void Starting(std::size_t, std::size_t, const std::string&) override {}
-  void Failed(const std::string& path, const std::string& message) override {
-    lines.push_back(path + ": " + message);
-  }
   void Skipped(const std::string&, const std::string& output) override {
     lines.push_back("kept " + output);
   }
-  void WouldWrite(const std::string&, const std::string& output) override {
-    lines.push_back("would write " + output);
-  }
-  std::vector<std::string> lines;
 };
-
-Bytes OutputOf(const std::string& input) {
-  const TempDir dir;
-  RunConversion({input, dir.Folder(), okWav, "16"});
-  return ReadBytes(dir / MakeOutputName(input, okWav));
-}
 
 void MakeFile(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
@@ -52,7 +40,7 @@ struct BatchResult {
 };
 
 BatchResult Batch(const std::vector<std::string>& args, const batch::BatchOptions& options) {
-  Recorder report;
+  KeepingRecorder report;
   BatchResult run;
   run.inputs = batch::ExpandInputs(args, report, run.totals);
   batch::RunBatch(run.inputs, options, report, run.totals);
