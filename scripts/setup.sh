@@ -48,6 +48,7 @@ wine64                test windows             # running the Windows tests and t
 wine                  test windows
 clang-format          test                     # the format check
 shellcheck            test                     # the script check
+clang-tidy            test                     # the names check (scripts/check-names.sh)
 git                   test windows             # the checks list the tracked files; the zips' date
 strace                test                     # signals delivered at an exact system call
 util-linux            test                     # prlimit: limits on one test run
