@@ -24,7 +24,7 @@ for tree in release win64 web; do
   [ -f "build-$tree/compile_commands.json" ] ||
     fail "build-$tree has no compile commands: build it first (scripts/test.sh does)"
   mkdir "$work/$tree"
-  TREE=$tree OWN=$own MINGW=$mingw_includes EMSCRIPTEN=$emscripten_flags \
+  TREE=$tree OWN=$own ROOT=$root MINGW=$mingw_includes EMSCRIPTEN=$emscripten_flags \
     python3 - "build-$tree/compile_commands.json" "$work/$tree/compile_commands.json" <<'END'
 import json, os, re, shlex, sys
 
@@ -57,8 +57,34 @@ for entry in json.load(open(sys.argv[1])):
             i += 1
         argv = ["clang++"] + keep + argv[1:]
     entries.append({"directory": entry["directory"], "file": entry["file"], "arguments": argv})
+root = os.environ["ROOT"]
+if tree == "release":
+    # The fuzz target, which its own script builds (tools/fuzz_image/run.sh), with its flags.
+    entries.append({"directory": root, "file": root + "/tools/fuzz_image/fuzz_image.cpp",
+                    "arguments": ["clang++", "-std=c++20", "-I" + root, "-c",
+                                  root + "/tools/fuzz_image/fuzz_image.cpp"]})
+if tree == "win64":
+    # The window's benchmark, which only the 32-bit tree builds: with the window's own flags.
+    bench, window = root + "/bench/window_batch_win32.cpp", root + "/ui/win32/main.cpp"
+    for entry in list(entries):
+        if entry["file"] == window:
+            entries.append({"directory": entry["directory"], "file": bench,
+                            "arguments": [bench if a == window else a for a in entry["arguments"]]})
 json.dump(entries, open(sys.argv[2], "w"), indent=1)
 END
+  python3 -c 'import json, sys; print("\n".join(e["file"] for e in json.load(open(sys.argv[1]))))' \
+    "$work/$tree/compile_commands.json" >>"$work/checked"
+done
+
+# Every source of the project is read by one tree at least: a new one no tree builds is not
+# left unchecked.
+# Not the layout compiler's probe, which its test builds against the tables of a fixture
+# whose controls and handlers are named as the windows' are (tests/ui/layouts).
+echo "$root/tests/ui/layouts/bindings_probe.cpp" >>"$work/checked"
+unchecked=$(git ls-files '*.cpp' | sed "s|^|$root/|" | grep -vxF -f "$work/checked" || true)
+[ -z "$unchecked" ] || fail "no tree compiles these sources, so their names go unchecked: $unchecked"
+
+for tree in release win64 web; do
   echo "check-names: build-$tree"
   run-clang-tidy -quiet -j "$(nproc)" -p "$work/$tree" -header-filter "$own" "$own" >"$work/$tree.log" 2>&1 || {
     sed "s/\x1b\[[0-9;]*m//g" "$work/$tree.log" | grep -E "(error|warning):" | sort -u >&2
