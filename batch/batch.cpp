@@ -68,18 +68,18 @@ void ExpandImage(const std::string& arg, std::vector<std::string>& inputs, Batch
     files = image::FilesInImage(arg, EndsInPcm,
                                 [&](const std::string& folder, const std::string& message) {
                                   report.Failed(folder, message);
-                                  ++totals.Failed;
+                                  ++totals.failed;
                                   faulted = true;
                                 });
   } catch (const EInOutError& e) {
     report.Failed(e.Path().empty() ? arg : e.Path(), e.what());
-    ++totals.Failed;
+    ++totals.failed;
     return;
   }
   // A damaged folder has said why it gives nothing.
   if (files.empty() && !faulted) {
     report.Failed(arg, "no .pcm files");
-    ++totals.Failed;
+    ++totals.failed;
   }
   inputs.insert(inputs.end(), files.begin(), files.end());
 }
@@ -106,12 +106,12 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& args, Batc
       names = FileNamesIn(arg, EndsInPcm);
     } catch (const EInOutError& e) {
       report.Failed(arg, e.what());
-      ++totals.Failed;
+      ++totals.failed;
       continue;
     }
     if (names.empty()) {
       report.Failed(arg, "no .pcm files");
-      ++totals.Failed;
+      ++totals.failed;
       continue;
     }
     std::sort(names.begin(), names.end());
@@ -128,7 +128,7 @@ std::string ParentOf(const std::string& folder) {
   return ExtractFilePath(WithoutTrailingDelimiters(folder));
 }
 
-// The outputs the run has taken: written (or in a dry run would have), or with NoClobber kept
+// The outputs the run has taken: written (or in a dry run would have), or with noClobber kept
 // as an earlier run left them, which makes them this run's outputs as much: by identity where a
 // file is there, by name where none is yet.
 struct Written {
@@ -185,7 +185,7 @@ std::string RunConflict(const std::string& output, const IdentitySet& inputs,
                         const BatchReport& report) {
   const auto id = IdentityOf(output);
   if ((id && inputs.count(*id)) || folded.IsInput(output)) {
-    return InOutErrorMessage(FileErrorCode::kSharingViolation) + " (" + report.ShownPath(output) +
+    return InOutErrorMessage(file_error_code::kSharingViolation) + " (" + report.ShownPath(output) +
            " is also an input of this run)";
   }
   if (written.Has(output, id) || folded.IsWritten(output)) {
@@ -212,8 +212,8 @@ struct BatchRun::State {
 
   State(const std::vector<std::string>& inputs, const BatchOptions& options)
       : inputIds(IdentitiesOf(inputs)),
-        folded(options.OutputFolder, options.DryRun && options.OutputFolderToMake, inputs),
-        outputFolder(options.OutputFolder) {}
+        folded(options.outputFolder, options.dryRun && options.outputFolderToMake, inputs),
+        outputFolder(options.outputFolder) {}
 
   // A file inside an image counts as its image's files: the image, and the file its .cue
   // names, are the run's inputs as much, which no output may replace.
@@ -240,7 +240,7 @@ struct BatchRun::State {
 BatchRun::BatchRun(std::vector<std::string> inputs, BatchOptions options)
     : inputs_(std::move(inputs)), options_(std::move(options)) {
   state_ = std::make_unique<State>(inputs_, options_);
-  if (!options_.DryRun && !inputs_.empty()) RemoveLeftoverTemporaryFiles(options_.OutputFolder);
+  if (!options_.dryRun && !inputs_.empty()) RemoveLeftoverTemporaryFiles(options_.outputFolder);
 }
 
 BatchRun::~BatchRun() = default;
@@ -250,7 +250,7 @@ bool BatchRun::NextInput(BatchReport& report, BatchTotals& totals) {
   if (current_) return true;
   if (next_ == inputs_.size()) return false;
   if (report.StopRequested()) {
-    totals.NotConverted += static_cast<int>(inputs_.size() - next_);
+    totals.notConverted += static_cast<int>(inputs_.size() - next_);
     next_ = inputs_.size();
     return false;
   }
@@ -267,9 +267,9 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
   if (!current_) return;
   const std::string& input = inputs_[*current_];
   current_.reset();
-  const std::string output = options_.OutputFolder + MakeOutputName(input, options_.Kind);
+  const std::string output = options_.outputFolder + MakeOutputName(input, options_.kind);
   const ExistingOutput existing =
-      options_.NoClobber ? ExistingOutput::kKeep : ExistingOutput::kReplace;
+      options_.noClobber ? ExistingOutput::kKeep : ExistingOutput::kReplace;
   try {
     // What is wrong with the input itself comes first: a missing file is not a collision. A
     // file inside an image is looked for as it is opened.
@@ -278,40 +278,40 @@ void BatchRun::ConvertInput(BatchReport& report, BatchTotals& totals) {
             RunConflict(output, state_->inputIds, state_->written, state_->folded, report);
         !conflict.empty()) {
       report.Failed(input, conflict);
-      ++totals.Failed;
+      ++totals.failed;
       return;
     }
-    const TConversionRequest request{input, options_.OutputFolder, options_.Kind,
-                                     options_.FrequencyText};
-    if (options_.DryRun && options_.OutputFolderToMake) {
+    const TConversionRequest request{input, options_.outputFolder, options_.kind,
+                                     options_.frequencyText};
+    if (options_.dryRun && options_.outputFolderToMake) {
       CheckInputOf(request);
       report.WouldWrite(input, output);
-    } else if (options_.DryRun) {
+    } else if (options_.dryRun) {
       CheckConversion(request, existing);
       report.WouldWrite(input, output);
     } else {
       RunConversion(request, existing, &state_->buffers, &state_->outputFolder);
     }
   } catch (const EInOutError& e) {
-    if (options_.NoClobber && e.ErrorCode() == FileErrorCode::kFileExists) {
+    if (options_.noClobber && e.ErrorCode() == file_error_code::kFileExists) {
       report.Skipped(input, output);
-      ++totals.Skipped;
-      // Another input whose output is this one collides with it, as without NoClobber: a kept
+      ++totals.skipped;
+      // Another input whose output is this one collides with it, as without noClobber: a kept
       // output is not also the next input's.
       state_->written.Add(output);
       state_->folded.AddWritten(output);
       return;
     }
     report.Failed(e.Path().empty() ? input : e.Path(), e.what());
-    ++totals.Failed;
+    ++totals.failed;
     return;
   }
-  ++totals.Converted;
+  ++totals.converted;
   state_->written.Add(output);
   state_->folded.AddWritten(output);
   std::error_code ec;
-  const std::uintmax_t size = options_.DryRun ? 0 : fs::file_size(PathFromUtf8(output), ec);
-  if (!ec) totals.BytesWritten += size;
+  const std::uintmax_t size = options_.dryRun ? 0 : fs::file_size(PathFromUtf8(output), ec);
+  if (!ec) totals.bytesWritten += size;
 }
 
 void RunBatch(const std::vector<std::string>& inputs, const BatchOptions& options,

@@ -13,22 +13,22 @@
 namespace pcm::batch {
 
 struct BatchOptions {
-  TOutputKind Kind = okWav;
-  std::string FrequencyText = "16";
-  std::string OutputFolder;  // ends in a separator, or empty for the current folder
-  bool NoClobber = false;    // an existing output is kept and its input skipped
-  bool DryRun = false;       // every check of a real run, but nothing is written
-  // A dry run's OutputFolder that its real run makes first, in a parent that is there: an
+  TOutputKind kind = okWav;
+  std::string frequencyText = "16";
+  std::string outputFolder;  // ends in a separator, or empty for the current folder
+  bool noClobber = false;    // an existing output is kept and its input skipped
+  bool dryRun = false;       // every check of a real run, but nothing is written
+  // A dry run's outputFolder that its real run makes first, in a parent that is there: an
   // empty folder, where no output can be tried yet and none is an input.
-  bool OutputFolderToMake = false;
+  bool outputFolderToMake = false;
 };
 
 struct BatchTotals {
-  int Converted = 0;  // in a dry run: would be converted
-  int Skipped = 0;
-  int Failed = 0;
-  int NotConverted = 0;  // inputs left out because the run was stopped
-  std::uintmax_t BytesWritten = 0;
+  int converted = 0;  // in a dry run: would be converted
+  int skipped = 0;
+  int failed = 0;
+  int notConverted = 0;  // inputs left out because the run was stopped
+  std::uintmax_t bytesWritten = 0;
 };
 
 // What a batch tells its user as it goes.
@@ -38,7 +38,7 @@ class BatchReport {
   virtual void Starting(std::size_t done, std::size_t total, const std::string& input) = 0;
   // path is the file that failed: the input, or the output that could not be made.
   virtual void Failed(const std::string& path, const std::string& message) = 0;
-  // With NoClobber: output exists, so input is not converted.
+  // With noClobber: output exists, so input is not converted.
   virtual void Skipped(const std::string& input, const std::string& output) {
     (void)input, (void)output;
   }

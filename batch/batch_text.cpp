@@ -7,9 +7,9 @@ std::string ProgressText(std::size_t done, std::size_t total) {
 }
 
 std::string CountsText(const BatchTotals& totals, bool showSkipped) {
-  std::string text = std::to_string(totals.Converted) + " converted, ";
-  if (showSkipped) text += std::to_string(totals.Skipped) + " skipped, ";
-  return text + std::to_string(totals.Failed) + " failed";
+  std::string text = std::to_string(totals.converted) + " converted, ";
+  if (showSkipped) text += std::to_string(totals.skipped) + " skipped, ";
+  return text + std::to_string(totals.failed) + " failed";
 }
 
 std::string FailureLine(const std::string& path, const std::string& message) {
@@ -17,9 +17,9 @@ std::string FailureLine(const std::string& path, const std::string& message) {
 }
 
 std::string NotConvertedText(const BatchTotals& totals) {
-  if (totals.NotConverted == 0) return {};
-  return "Stopped: " + std::to_string(totals.NotConverted) +
-         (totals.NotConverted == 1 ? " file" : " files") + " not converted.";
+  if (totals.notConverted == 0) return {};
+  return "Stopped: " + std::to_string(totals.notConverted) +
+         (totals.notConverted == 1 ? " file" : " files") + " not converted.";
 }
 
 }  // namespace pcm::batch

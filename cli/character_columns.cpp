@@ -50,8 +50,8 @@ constexpr Range kWide[] = {
     {0x30000, 0x3FFFD},  // CJK extension G on
 };
 
-template <std::size_t N>
-bool In(const Range (&ranges)[N], char32_t c) {
+template <std::size_t kN>
+bool In(const Range (&ranges)[kN], char32_t c) {
   const Range* after = std::upper_bound(std::begin(ranges), std::end(ranges), c,
                                         [](char32_t v, const Range& r) { return v < r.first; });
   return after != std::begin(ranges) && c <= std::prev(after)->last;

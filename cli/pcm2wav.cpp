@@ -142,7 +142,7 @@ int FinishStandardOutput(int status, bool outputClosed) {
     // A reader that has gone is said as the samples' own write says it, with the table's code.
     const std::string reason = outputClosed ? std::strerror(EBADF)
                                : pcm::cli::ReaderOfStandardOutputGone()
-                                   ? pcm::InOutErrorMessage(pcm::FileErrorCode::kBrokenPipe)
+                                   ? pcm::InOutErrorMessage(pcm::file_error_code::kBrokenPipe)
                                : errno ? std::strerror(errno)
                                        : "write error";
     WriteLine(stderr, "pcm2wav: standard output: " + reason + ".");
@@ -168,13 +168,13 @@ int ConvertToStandardOutput(const std::vector<std::string>& inputs,
   try {
     pcm::StandardOutput out;
     pcm::RunConversionTo(request, out);
-    ++totals.Converted;
+    ++totals.converted;
   } catch (const pcm::EInOutError& e) {
     report.Failed(e.Path().empty() ? request.InputPath : e.Path(), e.what());
-    ++totals.Failed;
+    ++totals.failed;
   }
   if (!quiet) WriteLine(stderr, pcm::batch::CountsText(totals));
-  return totals.Failed > 0 ? kExitFailed : 0;
+  return totals.failed > 0 ? kExitFailed : 0;
 }
 
 // What a command line that parses asks for.
@@ -337,17 +337,17 @@ int Run(const Options& options, bool outputClosed) {
       return kExitFailed;
     }
     if (options.toStdout) {
-      if (totals.Failed > 0) return kExitFailed;  // a folder that gave nothing
-      return ConvertToStandardOutput(inputs, {{}, {}, batchOptions.Kind, options.rate},
+      if (totals.failed > 0) return kExitFailed;  // a folder that gave nothing
+      return ConvertToStandardOutput(inputs, {{}, {}, batchOptions.kind, options.rate},
                                      options.quiet, outputClosed, report, totals);
     }
     pcm::batch::RunBatch(inputs, batchOptions, report, totals);
   }
   if (!options.quiet && !options.dryRun) {
     WriteLine(stdout, pcm::batch::CountsText(totals, options.noClobber) + ", " +
-                          std::to_string(totals.BytesWritten) + " bytes written");
+                          std::to_string(totals.bytesWritten) + " bytes written");
   }
-  return totals.Failed > 0 ? kExitFailed : 0;
+  return totals.failed > 0 ? kExitFailed : 0;
 }
 
 }  // namespace

@@ -79,14 +79,14 @@ std::int64_t OpenInput(const TConversionRequest& request, const std::string& out
   const std::int64_t inputSize = input->Size();
   if (request.Kind == okWav) {
     if (inputSize / 2 > kMaxWavDataSize) {
-      throw EInOutError(FileErrorCode::kFileTooLarge, request.InputPath);
+      throw EInOutError(file_error_code::kFileTooLarge, request.InputPath);
     }
     FillWavHeader(inputSize, ParseFrequency(request.FrequencyText));
   }
   // Replacing the output must never replace the input, whatever links lead to it.
   if (!outputPath.empty() &&
       (input->IsSameFileAs(outputPath) || NamesInputInAnotherCase(request.InputPath, outputPath))) {
-    throw EInOutError(FileErrorCode::kSharingViolation, outputPath);
+    throw EInOutError(file_error_code::kSharingViolation, outputPath);
   }
   return inputSize;
 }
@@ -102,11 +102,11 @@ void Convert(const TConversionRequest& request, const std::string& outputPath,
   std::optional<ConversionBuffers> own;
   if (!buffers) buffers = &own.emplace();
   OutputFile& output = makeOutput(*input);
-  ByteSink sink(output, buffers->Output);
+  ByteSink sink(output, buffers->output);
   if (request.Kind == okWav) {
     sink.Append(WavHeaderTemplate.Bytes.data(), WavHeaderTemplate.Bytes.size());
   }
-  CopySamples(*input, sink, inputSize, buffers->Input);
+  CopySamples(*input, sink, inputSize, buffers->input);
   input->Close();
   sink.Flush();
   finish();
@@ -143,7 +143,7 @@ void RunConversionTo(const TConversionRequest& request, OutputFile& out,
       [&](const InputSource& input) -> OutputFile& {
         // Appending a file to itself would grow it as it is read.
         if (const auto id = out.Identity(); id && id == input.Identity()) {
-          throw EInOutError(FileErrorCode::kSharingViolation, request.InputPath);
+          throw EInOutError(file_error_code::kSharingViolation, request.InputPath);
         }
         return out;
       },

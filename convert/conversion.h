@@ -1,7 +1,8 @@
 #pragma once
 
 // Naming: see Conventions in the README. TConversionRequest, TOutputKind, okRaw/okWav and the
-// engine's functions keep the program's own names and fields; the rest is Google style.
+// engine's functions keep the program's own names and fields; the rest follows the one style
+// that scripts/check-names.sh checks.
 
 #include <cstdint>
 #include <string>
@@ -44,8 +45,8 @@ std::int32_t ParseFrequency(std::string_view text);
 // The memory a conversion works in: made once and lent to every conversion of a batch, since
 // fresh pages for each file cost more than small files take to convert.
 struct ConversionBuffers {
-  AlignedBlock Input{kPcmReadSize};
-  AlignedBlock Output{ByteSink::kBufferSize};
+  AlignedBlock input{kPcmReadSize};
+  AlignedBlock output{ByteSink::kBufferSize};
 };
 
 // Writes the output file of one request into OutputFolder; raises EInOutError on any failure,

@@ -17,12 +17,12 @@ std::size_t DecodeSamples(const std::uint8_t* in, std::size_t count, std::uint8_
 
 void CopySamples(InputSource& source, ByteSink& sink, std::int64_t byteCount,
                  AlignedBlock& readBlock) {
-  std::uint8_t* const in = readBlock.data();
+  std::uint8_t* const in = readBlock.Data();
   for (std::int64_t left = byteCount; left > 0;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kPcmReadSize));
     const std::size_t n = source.Read(in, want);
     // Read returns short only at the end of the file: the file shrank after its size was taken.
-    if (n != want) throw EInOutError(FileErrorCode::kReadBeyondEndOfFile, source.Path());
+    if (n != want) throw EInOutError(file_error_code::kReadBeyondEndOfFile, source.Path());
     // Straight into the sink's block: no copy between the decode and the write.
     for (std::size_t done = 0, samples = n / 2; done < samples;) {
       std::size_t room;

@@ -13,7 +13,7 @@ namespace pcm::image {
 
 namespace {
 
-namespace C = FileErrorCode;
+namespace C = file_error_code;
 
 constexpr std::uint32_t kFirstDescriptor = 16;
 // Far more than the standard's set holds: a run of descriptors with no terminator ends here.
@@ -48,12 +48,12 @@ std::vector<std::string_view> PathParts(std::string_view path) {
 }  // namespace
 
 CdImage::CdImage(const SectorSource& source, SectorLayout layout)
-    : source_(source), layout_(layout), sector_count_(LogicalSectorCount(layout, source.Size())) {
+    : source_(source), layout_(layout), sectorCount_(LogicalSectorCount(layout, source.Size())) {
   ReadVolumeDescriptors();
 }
 
 void CdImage::ReadVolumeDescriptors() {
-  if (sector_count_ <= kFirstDescriptor) throw EInOutError(C::kImageNotCd);
+  if (sectorCount_ <= kFirstDescriptor) throw EInOutError(C::kImageNotCd);
   const std::string primary = ReadLogical(kFirstDescriptor, 0, kLogicalSectorSize);
   if (primary.compare(0, 6,
                       "\x01"
@@ -66,12 +66,12 @@ void CdImage::ReadVolumeDescriptors() {
     return;
   }
   for (std::uint32_t n = kFirstDescriptor + 1;
-       n < kFirstDescriptor + kMaxDescriptors && n < sector_count_; ++n) {
+       n < kFirstDescriptor + kMaxDescriptors && n < sectorCount_; ++n) {
     const std::string descriptor = ReadLogical(n, 0, kLogicalSectorSize);
     if (descriptor.compare(1, 5, "CD001") != 0 || descriptor[0] == '\xFF') break;
     if (descriptor[0] == '\x02' && IsJoliet(descriptor)) {
-      const DirectoryRecord joliet_root = RootRecord(descriptor);
-      root_ = Extent{joliet_root.extent, joliet_root.size};
+      const DirectoryRecord jolietRoot = RootRecord(descriptor);
+      root_ = Extent{jolietRoot.extent, jolietRoot.size};
       names_ = Names::kJoliet;
       return;
     }
@@ -84,8 +84,8 @@ bool CdImage::RootHasRockRidge() const {
   const std::string bytes = ReadLogical(root_.sector, 0, root_.size);
   for (const DirectoryRecord& record : ParseDirectory(bytes)) {
     const SystemUse use = ReadSystemUse(
-        record.system_use, [this](auto s, auto o, auto l) { return ReadLogical(s, o, l); });
-    if (use.marks_rock_ridge) return true;
+        record.systemUse, [this](auto s, auto o, auto l) { return ReadLogical(s, o, l); });
+    if (use.marksRockRidge) return true;
   }
   return false;
 }
@@ -94,9 +94,9 @@ std::string CdImage::NameOf(const DirectoryRecord& record) const {
   if (names_ == Names::kJoliet) return JolietName(record.identifier);
   if (names_ == Names::kRockRidge) {
     const SystemUse use = ReadSystemUse(
-        record.system_use, [this](auto s, auto o, auto l) { return ReadLogical(s, o, l); });
+        record.systemUse, [this](auto s, auto o, auto l) { return ReadLogical(s, o, l); });
     // An empty name is a bad one: its folder says so.
-    if (use.name_too_long) return {};
+    if (use.nameTooLong) return {};
     if (use.name) return *use.name;
   }
   return IsoName(record.identifier);
@@ -105,11 +105,11 @@ std::string CdImage::NameOf(const DirectoryRecord& record) const {
 CdImage::Folder CdImage::CachedFolder(const Extent& folder) const {
   const std::pair key{folder.sector, folder.size};
   {
-    const std::lock_guard lock(cache_mutex_);
+    const std::lock_guard lock(cacheMutex_);
     if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
   }
   auto nodes = std::make_shared<const std::vector<Node>>(ReadFolder(folder));
-  const std::lock_guard lock(cache_mutex_);
+  const std::lock_guard lock(cacheMutex_);
   if (cache_.size() >= kMaxCachedFolders) cache_.clear();
   cache_[key] = nodes;
   return nodes;
@@ -119,29 +119,29 @@ std::vector<CdImage::Node> CdImage::ReadFolder(const Extent& folder) const {
   if (folder.size > kMaxFolderBytes) throw EInOutError(C::kImageTooManyEntries);
   const std::string bytes = ReadLogical(folder.sector, 0, folder.size);
   std::vector<Node> nodes;
-  bool extent_follows = false;  // the last record said the next continues its file
+  bool extentFollows = false;  // the last record said the next continues its file
   for (const DirectoryRecord& record : ParseDirectory(bytes)) {
     if (record.IsSelfOrParent() || record.IsAssociated()) continue;
     std::string name = NameOf(record);
-    bool bad_name = false;
+    bool badName = false;
     try {
       CheckEntryName(name);
     } catch (const EInOutError&) {
-      bad_name = true;
+      badName = true;
     }
-    const bool joins = extent_follows;
-    extent_follows = record.ContinuesInNext();
+    const bool joins = extentFollows;
+    extentFollows = record.ContinuesInNext();
     if (joins) {
       if (nodes.back().name != name || record.IsFolder()) throw EInOutError(C::kImageBadRecord);
       nodes.back().extents.push_back(Extent{record.extent, record.size});
       continue;
     }
-    if (record.IsFolder() && extent_follows) throw EInOutError(C::kImageBadRecord);
+    if (record.IsFolder() && extentFollows) throw EInOutError(C::kImageBadRecord);
     if (nodes.size() == kMaxFolderEntries) throw EInOutError(C::kImageTooManyEntries);
     nodes.push_back(
-        Node{std::move(name), record.IsFolder(), {Extent{record.extent, record.size}}, bad_name});
+        Node{std::move(name), record.IsFolder(), {Extent{record.extent, record.size}}, badName});
   }
-  if (extent_follows) throw EInOutError(C::kImageBadRecord);
+  if (extentFollows) throw EInOutError(C::kImageBadRecord);
   return nodes;
 }
 
@@ -150,16 +150,16 @@ CdImage::Node CdImage::Find(std::string_view path) const {
   std::vector<std::uint32_t> ancestors;
   const std::vector<std::string_view> parts = PathParts(path);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (!node.is_folder) throw EInOutError(C::kPathNotFound);
+    if (!node.isFolder) throw EInOutError(C::kPathNotFound);
     ancestors.push_back(node.extents[0].sector);
     const Folder children = CachedFolder(node.extents[0]);
     const auto found = std::find_if(children->begin(), children->end(), [&](const Node& child) {
-      return !child.bad_name && child.name == parts[i];
+      return !child.badName && child.name == parts[i];
     });
     if (found == children->end())
       throw EInOutError(i + 1 == parts.size() ? C::kFileNotFound : C::kPathNotFound);
     node = *found;
-    if (node.is_folder && std::count(ancestors.begin(), ancestors.end(), node.extents[0].sector))
+    if (node.isFolder && std::count(ancestors.begin(), ancestors.end(), node.extents[0].sector))
       throw EInOutError(C::kImageFolderLoop);
   }
   return node;
@@ -167,25 +167,25 @@ CdImage::Node CdImage::Find(std::string_view path) const {
 
 std::vector<ImageEntry> CdImage::List(std::string_view folder) const {
   const Node node = Find(folder);
-  if (!node.is_folder) throw EInOutError(C::kPathNotFound);
+  if (!node.isFolder) throw EInOutError(C::kPathNotFound);
   std::vector<ImageEntry> entries;
   for (const Node& child : *CachedFolder(node.extents[0])) {
-    if (child.bad_name) throw EInOutError(C::kImageBadName);
+    if (child.badName) throw EInOutError(C::kImageBadName);
     std::uint64_t size = 0;
     for (const Extent& extent : child.extents) size += extent.size;
-    entries.push_back(ImageEntry{child.name, child.is_folder, child.is_folder ? 0 : size});
+    entries.push_back(ImageEntry{child.name, child.isFolder, child.isFolder ? 0 : size});
   }
   return entries;
 }
 
 std::vector<ByteRange> CdImage::FileRanges(std::string_view path) const {
   const Node node = Find(path);
-  if (node.is_folder) throw EInOutError(C::kFileNotFound);
+  if (node.isFolder) throw EInOutError(C::kFileNotFound);
   std::vector<ByteRange> ranges;
   for (const Extent& extent : node.extents) {
     if (!Holds(extent.sector, extent.size)) throw EInOutError(C::kImageExtentBeyondEnd);
     // An .iso's extent is one range as it stands, without a step for each of its sectors.
-    if (layout_.sector_size == kLogicalSectorSize && extent.size > 0) {
+    if (layout_.sectorSize == kLogicalSectorSize && extent.size > 0) {
       const ByteRange range{ImageOffset(layout_, extent.sector, 0), extent.size};
       if (!ranges.empty() && ranges.back().offset + ranges.back().length == range.offset)
         ranges.back().length += range.length;
@@ -251,16 +251,16 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
       continue;
     }
     folder.ancestors.push_back(folder.extent.sector);
-    bool bad_name = false;
+    bool badName = false;
     // Walked in the order of the records: of two that lead into one folder, the first is it.
-    const std::size_t first_child = pending.size();
+    const std::size_t firstChild = pending.size();
     for (const Node& child : children) {
-      if (child.bad_name) {
-        bad_name = true;
+      if (child.badName) {
+        badName = true;
         continue;
       }
       const std::string path = folder.path.empty() ? child.name : folder.path + '/' + child.name;
-      if (!child.is_folder) {
+      if (!child.isFolder) {
         if (wanted(child.name)) files.push_back(path);
       } else if (std::count(folder.ancestors.begin(), folder.ancestors.end(),
                             child.extents[0].sector)) {
@@ -269,8 +269,8 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
         pending.push_back(Pending{path, child.extents[0], folder.ancestors});
       }
     }
-    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_child), pending.end());
-    if (bad_name) failed(folder.path, EInOutError(C::kImageBadName));
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstChild), pending.end());
+    if (badName) failed(folder.path, EInOutError(C::kImageBadName));
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -278,7 +278,7 @@ std::vector<std::string> CdImage::Files(const std::function<bool(std::string_vie
 
 bool CdImage::Holds(std::uint64_t sector, std::uint64_t bytes) const {
   const std::uint64_t sectors = (bytes + kLogicalSectorSize - 1) / kLogicalSectorSize;
-  return sector <= sector_count_ && sectors <= sector_count_ - sector;
+  return sector <= sectorCount_ && sectors <= sectorCount_ - sector;
 }
 
 std::string CdImage::ReadLogical(std::uint32_t sector, std::uint32_t offset,
@@ -288,7 +288,7 @@ std::string CdImage::ReadLogical(std::uint32_t sector, std::uint32_t offset,
   if (!Holds(first, within + length)) throw EInOutError(C::kImageTruncated);
   std::string bytes(length, '\0');
   // An .iso's sectors lie side by side: a folder of many sectors is one read, not one each.
-  if (layout_.sector_size == kLogicalSectorSize) {
+  if (layout_.sectorSize == kLogicalSectorSize) {
     source_.ReadAt(ImageOffset(layout_, first, static_cast<std::uint32_t>(within)),
                    reinterpret_cast<std::uint8_t*>(bytes.data()), length);
     return bytes;

@@ -18,7 +18,7 @@ struct DirectoryRecord;
 
 struct ImageEntry {
   std::string name;  // UTF-8: Rock Ridge's name, else Joliet's, else ISO 9660's
-  bool is_folder = false;
+  bool isFolder = false;
   std::uint64_t size = 0;  // a file's bytes, every extent counted
 };
 
@@ -56,11 +56,11 @@ class CdImage {
   };
   struct Node {
     std::string name;
-    bool is_folder = false;
+    bool isFolder = false;
     std::vector<Extent> extents;  // a folder has exactly one
     // A name that would leave its folder: never found or listed, and said of its folder, whose
     // other entries stay readable.
-    bool bad_name = false;
+    bool badName = false;
   };
 
   void ReadVolumeDescriptors();
@@ -78,11 +78,11 @@ class CdImage {
 
   const SectorSource& source_;
   SectorLayout layout_;
-  std::uint64_t sector_count_ = 0;
+  std::uint64_t sectorCount_ = 0;
   Names names_ = Names::kIso;
   Extent root_;
   // List and FileRanges are const, so callers may share one image between threads.
-  mutable std::mutex cache_mutex_;
+  mutable std::mutex cacheMutex_;
   mutable std::map<std::pair<std::uint32_t, std::uint32_t>, Folder> cache_;
 };
 

@@ -9,7 +9,7 @@ namespace pcm::image {
 
 namespace {
 
-namespace C = FileErrorCode;
+namespace C = file_error_code;
 
 // A line's words, a quoted one (a FILE name with spaces) as one word without its quotes.
 std::vector<std::string> Words(std::string_view line) {
@@ -118,8 +118,8 @@ SectorLayout TrackLayout(const CueTrack& track) {
   if (track.mode == TrackMode::kMode1Cooked)
     return SectorLayout{kLogicalSectorSize, 0,
                         static_cast<std::uint64_t>(track.index01) * kLogicalSectorSize};
-  const std::uint32_t data_offset = track.mode == TrackMode::kMode2Raw ? 24 : 16;
-  return SectorLayout{kRawSectorSize, data_offset,
+  const std::uint32_t dataOffset = track.mode == TrackMode::kMode2Raw ? 24 : 16;
+  return SectorLayout{kRawSectorSize, dataOffset,
                       static_cast<std::uint64_t>(track.index01) * kRawSectorSize};
 }
 

@@ -14,17 +14,17 @@ std::uint8_t Byte(std::string_view bytes, std::size_t at) {
 }
 
 DirectoryRecord ParseRecord(std::string_view record) {
-  const std::size_t id_length = Byte(record, 32);
-  if (record.size() < kFixedPart + id_length) throw EInOutError(FileErrorCode::kImageBadRecord);
+  const std::size_t idLength = Byte(record, 32);
+  if (record.size() < kFixedPart + idLength) throw EInOutError(file_error_code::kImageBadRecord);
   DirectoryRecord parsed;
   // Extended attributes, when a record has them, come first in its extent.
   parsed.extent = Le32(record, 2) + Byte(record, 1);
   parsed.size = Le32(record, 10);
   parsed.flags = Byte(record, 25);
-  parsed.identifier = record.substr(kFixedPart, id_length);
+  parsed.identifier = record.substr(kFixedPart, idLength);
   // An even-length identifier is followed by a padding byte.
-  const std::size_t system_use = kFixedPart + id_length + (id_length % 2 == 0 ? 1 : 0);
-  if (system_use < record.size()) parsed.system_use = record.substr(system_use);
+  const std::size_t systemUse = kFixedPart + idLength + (idLength % 2 == 0 ? 1 : 0);
+  if (systemUse < record.size()) parsed.systemUse = record.substr(systemUse);
   return parsed;
 }
 
@@ -39,14 +39,14 @@ std::vector<DirectoryRecord> ParseDirectory(std::string_view bytes) {
   std::vector<DirectoryRecord> records;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const std::size_t sector_end = (at / kLogicalSectorSize + 1) * kLogicalSectorSize;
+    const std::size_t sectorEnd = (at / kLogicalSectorSize + 1) * kLogicalSectorSize;
     const std::size_t length = Byte(bytes, at);
     if (length == 0) {
-      at = sector_end;
+      at = sectorEnd;
       continue;
     }
-    if (length < kFixedPart || at + length > sector_end || at + length > bytes.size())
-      throw EInOutError(FileErrorCode::kImageBadRecord);
+    if (length < kFixedPart || at + length > sectorEnd || at + length > bytes.size())
+      throw EInOutError(file_error_code::kImageBadRecord);
     records.push_back(ParseRecord(bytes.substr(at, length)));
     at += length;
   }

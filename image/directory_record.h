@@ -12,7 +12,7 @@ struct DirectoryRecord {
   std::uint32_t size = 0;    // its data's length in bytes (this extent's, for a multi-extent file)
   std::uint8_t flags = 0;
   std::string_view identifier;
-  std::string_view system_use;
+  std::string_view systemUse;
 
   bool IsFolder() const { return flags & 0x02; }
   // An associated file (a Mac resource fork, say): it shares its file's name but is not it.

@@ -13,7 +13,7 @@ namespace pcm::image {
 
 namespace {
 
-namespace C = FileErrorCode;
+namespace C = file_error_code;
 
 // Far more than a 99-track sheet with every optional line takes: larger is no cue sheet.
 constexpr std::int64_t kMaxCueBytes = 1 << 20;

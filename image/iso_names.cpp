@@ -48,7 +48,7 @@ std::string JolietName(std::string_view identifier) {
 void CheckEntryName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
-    throw EInOutError(FileErrorCode::kImageBadName);
+    throw EInOutError(file_error_code::kImageBadName);
 }
 
 }  // namespace pcm::image

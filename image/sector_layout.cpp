@@ -26,10 +26,9 @@ SectorLayout DetectLayout(const SectorSource& source) {
   return SectorLayout{kRawSectorSize, mode == 2 ? 24u : 16u, 0};
 }
 
-std::uint64_t LogicalSectorCount(const SectorLayout& layout, std::uint64_t image_size) {
-  if (image_size < layout.base + layout.data_offset + kLogicalSectorSize) return 0;
-  return (image_size - layout.base - layout.data_offset - kLogicalSectorSize) / layout.sector_size +
-         1;
+std::uint64_t LogicalSectorCount(const SectorLayout& layout, std::uint64_t imageSize) {
+  if (imageSize < layout.base + layout.dataOffset + kLogicalSectorSize) return 0;
+  return (imageSize - layout.base - layout.dataOffset - kLogicalSectorSize) / layout.sectorSize + 1;
 }
 
 }  // namespace pcm::image

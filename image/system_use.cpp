@@ -21,16 +21,16 @@ std::optional<Continuation> ReadArea(std::string_view area, SystemUse& use) {
     const std::size_t length = static_cast<std::uint8_t>(area[2]);
     if (length < 4 || length > area.size() || signature == "ST") break;
     const std::string_view entry = area.substr(0, length);
-    if (signature == "SP" || signature == "ER" || signature == "RR") use.marks_rock_ridge = true;
+    if (signature == "SP" || signature == "ER" || signature == "RR") use.marksRockRidge = true;
     if (signature == "NM" && length >= 5) {
-      use.marks_rock_ridge = true;
+      use.marksRockRidge = true;
       const auto flags = static_cast<std::uint8_t>(entry[4]);
       // The "current" and "parent" flags stand for "." and "..": names that climb.
       if (flags & 0x02) use.name = use.name.value_or("") + ".";
       if (flags & 0x04) use.name = use.name.value_or("") + "..";
       use.name = use.name.value_or("") + std::string(entry.substr(5));
       if (use.name->size() > kMaxNameBytes) {
-        use.name_too_long = true;
+        use.nameTooLong = true;
         return std::nullopt;
       }
     }
@@ -44,11 +44,11 @@ std::optional<Continuation> ReadArea(std::string_view area, SystemUse& use) {
 
 }  // namespace
 
-SystemUse ReadSystemUse(std::string_view area, const ContinuationReader& read_continuation) {
+SystemUse ReadSystemUse(std::string_view area, const ContinuationReader& readContinuation) {
   SystemUse use;
   std::optional<Continuation> next = ReadArea(area, use);
-  for (int hops = 0; next && hops < kMaxContinuations && !use.name_too_long; ++hops) {
-    const std::string more = read_continuation(next->sector, next->offset, next->length);
+  for (int hops = 0; next && hops < kMaxContinuations && !use.nameTooLong; ++hops) {
+    const std::string more = readContinuation(next->sector, next->offset, next->length);
     next = ReadArea(more, use);
   }
   return use;

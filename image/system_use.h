@@ -10,10 +10,10 @@ namespace pcm::image {
 
 // What a record's system use area says (SUSP entries, Rock Ridge's among them).
 struct SystemUse {
-  bool marks_rock_ridge = false;    // an SP, ER, RR or NM entry: the volume carries Rock Ridge
+  bool marksRockRidge = false;      // an SP, ER, RR or NM entry: the volume carries Rock Ridge
   std::optional<std::string> name;  // the NM entries joined, when there are any
   // NM entries past any name a folder can hold: damage, read no further.
-  bool name_too_long = false;
+  bool nameTooLong = false;
 };
 
 // The longest name any file system here takes, in bytes.
@@ -25,6 +25,6 @@ using ContinuationReader =
 
 // The entries of `area` and of the continuation areas it chains to (a bounded number of them,
 // so that a chain that loops ends). A malformed entry ends the area, as a terminator would.
-SystemUse ReadSystemUse(std::string_view area, const ContinuationReader& read_continuation);
+SystemUse ReadSystemUse(std::string_view area, const ContinuationReader& readContinuation);
 
 }  // namespace pcm::image

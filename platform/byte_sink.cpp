@@ -17,7 +17,7 @@ void AlignedBlock::Free::operator()(std::uint8_t* p) const noexcept {
   ::operator delete[](p, std::align_val_t{kAlignment});
 }
 
-ByteSink::ByteSink(OutputFile& file, AlignedBlock& block) : file_(file), buffer_(block.data()) {}
+ByteSink::ByteSink(OutputFile& file, AlignedBlock& block) : file_(file), buffer_(block.Data()) {}
 
 void ByteSink::Append(const std::uint8_t* data, std::size_t count) {
   while (count > 0) {

@@ -13,7 +13,7 @@ namespace pcm {
 class AlignedBlock {
  public:
   explicit AlignedBlock(std::size_t size);
-  std::uint8_t* data() const { return data_.get(); }
+  std::uint8_t* Data() const { return data_.get(); }
 
  private:
   struct Free {

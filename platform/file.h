@@ -182,9 +182,9 @@ class ReplacingOutputFile : public OutputFile {
  private:
   void Discard() noexcept;
 
-  std::string final_path_;
+  std::string finalPath_;
   ExistingOutput existing_;
-  std::string temp_path_;  // empty while the file has no name
+  std::string tempPath_;  // empty while the file has no name
   std::intptr_t handle_;
   bool open_ = false;
   bool committed_ = false;

@@ -29,14 +29,14 @@ constexpr char kTempSuffix[] = ".tmp";
 // The name of the attempt-th candidate temporary file for path: in the same folder, so that
 // the final move never crosses file systems, and short, so that it fits wherever path does.
 std::string TempPathFor(const std::string& path, unsigned attempt) {
-  static const std::uint32_t seed = [] {
+  static const std::uint32_t kSeed = [] {
     std::random_device device;
     return device() ^
            static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }();
   char name[32];
   std::snprintf(name, sizeof name, "%s%08x%s", kTempPrefix,
-                static_cast<unsigned>(seed + attempt * 2654435761u), kTempSuffix);
+                static_cast<unsigned>(kSeed + attempt * 2654435761u), kTempSuffix);
   return ExtractFilePath(path) + name;
 }
 
@@ -57,7 +57,7 @@ bool IsTempName(const std::string& name) {
 
 void RefuseTakenNameIfKept(const std::string& path, ExistingOutput existing) {
   if (existing == ExistingOutput::kKeep && NameIsTaken(path)) {
-    throw EInOutError(FileErrorCode::kFileExists, path);
+    throw EInOutError(file_error_code::kFileExists, path);
   }
 }
 
@@ -85,7 +85,7 @@ HeldFolder::~HeldFolder() {
 
 void HeldFolder::RequireInPlace() const {
   if (!identity_ || IdentityOf(asked_) == identity_) return;
-  throw EInOutError(FileErrorCode::kPathNotFound, folder_);
+  throw EInOutError(file_error_code::kPathNotFound, folder_);
 }
 
 namespace {
@@ -220,7 +220,7 @@ void ReplacingOutputFile::Discard() noexcept {
   if (committed_) return;
   if (open_) backend::CloseQuietly(handle_);
   open_ = false;
-  if (!temp_path_.empty()) backend::RemoveTempQuietly(temp_path_);
+  if (!tempPath_.empty()) backend::RemoveTempQuietly(tempPath_);
 }
 
 void SetUnnamedTemporaryOutputs(bool allowed) {

@@ -92,7 +92,7 @@ void WithdrawTemp(const std::string& path) {
 // more than the file, which the next run into the folder removes; nor SIGXFSZ, which is ignored
 // so that a write past the file-size limit fails instead.
 const sigset_t& CaughtSignals() {
-  static const sigset_t set = [] {
+  static const sigset_t kSet = [] {
     sigset_t s;
     sigemptyset(&s);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGALRM, SIGUSR1, SIGUSR2,
@@ -108,7 +108,7 @@ const sigset_t& CaughtSignals() {
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&s, signal);
     return s;
   }();
-  return set;
+  return kSet;
 }
 
 // Holds back the caught signals while a temporary file gets a name and is published, so that a
@@ -180,9 +180,9 @@ Earlier CheckReplaceable(const std::string& path) {
     if (errno == ENOENT) return {};
     RaiseErrno(FileOp::kCreateOutput, path);
   }
-  if (S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::kAccessDenied, path);
+  if (S_ISDIR(st.st_mode)) throw EInOutError(file_error_code::kAccessDenied, path);
   if (!S_ISREG(st.st_mode)) return {};
-  if ((st.st_mode & 0222) == 0) throw EInOutError(FileErrorCode::kAccessDenied, path);
+  if ((st.st_mode & 0222) == 0) throw EInOutError(file_error_code::kAccessDenied, path);
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     RaiseErrno(FileOp::kCreateOutput, path);
   }
@@ -235,7 +235,7 @@ void RequireExistingFile(const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) {
     // A folder, FIFO, socket or device is no file to convert: refused before any open could
     // wait on it.
-    if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::kFileNotFound, path);
+    if (!S_ISREG(st.st_mode)) throw EInOutError(file_error_code::kFileNotFound, path);
     return;
   }
   if (errno == ENOENT) {
@@ -243,7 +243,7 @@ void RequireExistingFile(const std::string& path) {
     struct stat folder;
     const bool folderThere =
         ::stat(FolderOrDot(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
-    throw EInOutError(folderThere ? FileErrorCode::kFileNotFound : FileErrorCode::kPathNotFound,
+    throw EInOutError(folderThere ? file_error_code::kFileNotFound : file_error_code::kPathNotFound,
                       path);
   }
   RaiseErrno(FileOp::kOpenInput, path);
@@ -285,7 +285,7 @@ InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) 
   FdGuard guard(raw);
   struct stat st;
   if (::fstat(raw, &st) != 0) RaiseErrno(FileOp::kOpenInput, path);
-  if (!S_ISREG(st.st_mode)) throw EInOutError(FileErrorCode::kFileNotFound, path);
+  if (!S_ISREG(st.st_mode)) throw EInOutError(file_error_code::kFileNotFound, path);
     // An image's files are read in runs of their own, which the system's usual read-ahead
     // serves: told nothing, it keeps it.
 #ifdef POSIX_FADV_SEQUENTIAL
@@ -388,7 +388,7 @@ bool RefusesLinks(int err) {
 void MoveOverReservation(const std::string& from, const std::string& to) {
   const int raw = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (raw < 0) {
-    if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, to);
+    if (errno == EEXIST) throw EInOutError(file_error_code::kFileExists, to);
     RaiseErrno(FileOp::kReplace, to);
   }
   const FdGuard fd(raw);
@@ -399,7 +399,7 @@ void MoveOverReservation(const std::string& from, const std::string& to) {
   // A file that another program put in the reservation's place before the move is kept.
   struct stat mine;
   if (!NameIsFileOf(to, raw) || ::fstat(raw, &mine) != 0 || mine.st_size != 0) {
-    throw EInOutError(FileErrorCode::kFileExists, to);
+    throw EInOutError(file_error_code::kFileExists, to);
   }
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int err = errno;
@@ -413,7 +413,7 @@ void MoveOverReservation(const std::string& from, const std::string& to) {
 void MoveWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-  if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, to);
+  if (errno == EEXIST) throw EInOutError(file_error_code::kFileExists, to);
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
     RaiseErrno(FileOp::kReplace, to);
   }
@@ -423,7 +423,7 @@ void MoveWithoutReplacing(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     return;
   }
-  if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, to);
+  if (errno == EEXIST) throw EInOutError(file_error_code::kFileExists, to);
   if (!RefusesLinks(errno)) RaiseErrno(FileOp::kReplace, to);
   // Neither (FAT and exFAT sticks).
   MoveOverReservation(from, to);
@@ -437,7 +437,7 @@ std::vector<std::string> ExpandWildcards(const std::string& argument) {
 
 void CreateFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return;
-  if (errno == EEXIST) throw EInOutError(FileErrorCode::kFileExists, path);
+  if (errno == EEXIST) throw EInOutError(file_error_code::kFileExists, path);
   RaiseErrno(FileOp::kCreateOutput, path);
 }
 
@@ -469,7 +469,7 @@ std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std
 }
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
-    : final_path_(path), existing_(existing) {
+    : finalPath_(path), existing_(existing) {
   backend::RefuseTakenNameIfKept(path, existing);
   const Earlier earlier = CheckReplaceable(path);
   int fd = OpenUnnamed(FolderOrDot(path));
@@ -479,7 +479,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
     LockWhole(fd);
   } else {
     const SignalsHeld held;  // until the handler knows the name
-    temp_path_ = backend::CreateTempBeside(
+    tempPath_ = backend::CreateTempBeside(
         path,
         [&](const std::string& candidate) {
           fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -498,7 +498,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
           return true;
         },
         [&] { RaiseErrno(FileOp::kCreateOutput, path); });
-    PublishTemp(temp_path_);
+    PublishTemp(tempPath_);
   }
   handle_ = fd;
   open_ = true;
@@ -520,9 +520,9 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
     if (n < 0) {
       if (errno == EINTR) continue;
       if ((errno == EPERM || errno == EACCES) && NoRoomFor(Fd(handle_), count)) {
-        throw EInOutError(FileErrorCode::kDiskFull, final_path_);
+        throw EInOutError(file_error_code::kDiskFull, finalPath_);
       }
-      RaiseErrno(FileOp::kWrite, final_path_);
+      RaiseErrno(FileOp::kWrite, finalPath_);
     }
     data += n;
     count -= static_cast<std::size_t>(n);
@@ -536,7 +536,7 @@ void ReplacingOutputFile::Commit() {
   // The file's lock lasts until its name is gone, past the close that reports a late write
   // error: a second descriptor of it keeps the lock.
   const FdGuard lockKept(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-  if (temp_path_.empty()) {
+  if (tempPath_.empty()) {
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     auto link = [&](const std::string& name) {
@@ -545,39 +545,39 @@ void ReplacingOutputFile::Commit() {
               ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
     };
     // Where no file has the name, the unnamed file takes it at once.
-    if (link(final_path_)) {
+    if (link(finalPath_)) {
       open_ = false;
       if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(final_path_.c_str());  // ours alone: no earlier file had the name
+        ::unlink(finalPath_.c_str());  // ours alone: no earlier file had the name
         errno = err;
-        RaiseErrno(FileOp::kWrite, final_path_);
+        RaiseErrno(FileOp::kWrite, finalPath_);
       }
       committed_ = true;
       return;
     }
-    if (errno != EEXIST) RaiseErrno(FileOp::kReplace, final_path_);
+    if (errno != EEXIST) RaiseErrno(FileOp::kReplace, finalPath_);
     if (existing_ == ExistingOutput::kKeep)
-      throw EInOutError(FileErrorCode::kFileExists, final_path_);
+      throw EInOutError(file_error_code::kFileExists, finalPath_);
     // Else a name beside it for the rename, which alone replaces an earlier file in one step.
-    temp_path_ = backend::CreateTempBeside(
-        final_path_,
+    tempPath_ = backend::CreateTempBeside(
+        finalPath_,
         [&](const std::string& candidate) {
           if (link(candidate)) return true;
-          if (errno != EEXIST) RaiseErrno(FileOp::kReplace, final_path_);
+          if (errno != EEXIST) RaiseErrno(FileOp::kReplace, finalPath_);
           return false;
         },
-        [&] { RaiseErrno(FileOp::kReplace, final_path_); });
-    PublishTemp(temp_path_);
+        [&] { RaiseErrno(FileOp::kReplace, finalPath_); });
+    PublishTemp(tempPath_);
   }
   open_ = false;
-  if (::close(fd) != 0) RaiseErrno(FileOp::kWrite, final_path_);
+  if (::close(fd) != 0) RaiseErrno(FileOp::kWrite, finalPath_);
   if (existing_ == ExistingOutput::kKeep) {
-    MoveWithoutReplacing(temp_path_, final_path_);
-  } else if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
-    RaiseErrno(FileOp::kReplace, final_path_);
+    MoveWithoutReplacing(tempPath_, finalPath_);
+  } else if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+    RaiseErrno(FileOp::kReplace, finalPath_);
   }
-  WithdrawTemp(temp_path_);
+  WithdrawTemp(tempPath_);
   committed_ = true;
 }
 
@@ -594,7 +594,7 @@ void CheckOutputCanBeMade(const std::string& path, ExistingOutput existing) {
   const std::string folder = FolderOrDot(path);
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0) RaiseErrno(FileOp::kCreateOutput, path);
-  if (!S_ISDIR(st.st_mode)) throw EInOutError(FileErrorCode::kPathNotFound, path);
+  if (!S_ISDIR(st.st_mode)) throw EInOutError(file_error_code::kPathNotFound, path);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     RaiseErrno(FileOp::kCreateOutput, path);
   }

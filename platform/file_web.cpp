@@ -127,7 +127,7 @@ class HostGuard {
 // Refuses what may not be replaced: a folder. A missing folder on the way, or a failure to
 // tell, raises the host's code.
 void CheckReplaceable(const std::string& path) {
-  if (StatOf(path).type == kFolder) throw EInOutError(FileErrorCode::kAccessDenied, path);
+  if (StatOf(path).type == kFolder) throw EInOutError(file_error_code::kAccessDenied, path);
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ std::vector<std::string> ExpandWildcards(const std::string& argument) {
 
 void RequireExistingFile(const std::string& path) {
   // 'none' is a missing file in a folder that is there; the host gives 3 for a missing folder.
-  if (StatOf(path).type != kFile) throw EInOutError(FileErrorCode::kFileNotFound, path);
+  if (StatOf(path).type != kFile) throw EInOutError(file_error_code::kFileNotFound, path);
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
@@ -221,7 +221,7 @@ InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) 
   handle->fd = Checked(pcm_host_open_input(HostPath(path).c_str(), random), path);
   HostGuard guard(std::move(handle));
   const HostStat st = StatOf(path);
-  if (st.type != kFile) throw EInOutError(FileErrorCode::kFileNotFound, path);
+  if (st.type != kFile) throw EInOutError(file_error_code::kFileNotFound, path);
   (*guard).size = static_cast<std::int64_t>(st.size);
   (*guard).identity = IdentityFrom(st.volume, st.index);
   handle_ = guard.Release();
@@ -274,7 +274,7 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 }
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
-    : final_path_(path), existing_(existing) {
+    : finalPath_(path), existing_(existing) {
   backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   auto handle = std::make_unique<HostHandle>();
@@ -288,7 +288,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput
 
 void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
   HostHandle& handle = Of(handle_);
-  Checked(pcm_host_write(handle.fd, data, count), final_path_);
+  Checked(pcm_host_write(handle.fd, data, count), finalPath_);
   // Taken here, in the engine's own code, as the bytes pass: the fastest place the page has, and
   // the zip is made of the written files themselves, never read again for it. Only where it is
   // wanted: it costs a fifth of the conversion's time.
@@ -300,7 +300,7 @@ void ReplacingOutputFile::Commit() {
   // fails leaves the handle open, for Discard to give back.
   Checked(
       pcm_host_commit(Of(handle_).fd, existing_ == ExistingOutput::kKeep ? 1 : 0, Of(handle_).crc),
-      final_path_);
+      finalPath_);
   std::unique_ptr<HostHandle> done(&Of(handle_));
   open_ = false;
   committed_ = true;

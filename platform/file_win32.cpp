@@ -27,7 +27,7 @@ namespace {
 // A name Windows takes for a device (NUL.PCM) is never a file here: opened, it would read or
 // write the device, or fail in a way of the device's own. One code says so for all of them.
 void RefuseDeviceName(const std::string& path) {
-  if (IsReservedDeviceName(path)) throw EInOutError(FileErrorCode::kPathNotFound, path);
+  if (IsReservedDeviceName(path)) throw EInOutError(file_error_code::kPathNotFound, path);
 }
 
 HANDLE H(std::intptr_t handle) {
@@ -135,12 +135,12 @@ void RequireExistingFile(const std::string& path) {
   // expands its last part only), missing as Windows' own commands say it, not a name it
   // refuses to parse (123).
   if (path.find_first_of("*?") != std::string::npos) {
-    throw EInOutError(FileErrorCode::kFileNotFound, path);
+    throw EInOutError(file_error_code::kFileNotFound, path);
   }
   const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
-    throw EInOutError(FileErrorCode::kFileNotFound, path);
+    throw EInOutError(file_error_code::kFileNotFound, path);
   }
 }
 
@@ -191,7 +191,7 @@ InputFile::InputFile(const std::string& path, InputAccess access) : path_(path) 
   // A device name (NUL, COM1) or a pipe is no file to convert.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
     ::CloseHandle(h);
-    throw EInOutError(FileErrorCode::kFileNotFound, path);
+    throw EInOutError(file_error_code::kFileNotFound, path);
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
   open_ = true;
@@ -277,7 +277,8 @@ void CreateFolder(const std::string& path) {
   RefuseDeviceName(path);
   if (::CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)) return;
   // As the other systems say it: the one code for a name that is taken.
-  if (::GetLastError() == ERROR_ALREADY_EXISTS) throw EInOutError(FileErrorCode::kFileExists, path);
+  if (::GetLastError() == ERROR_ALREADY_EXISTS)
+    throw EInOutError(file_error_code::kFileExists, path);
   RaiseLastError(path);
 }
 
@@ -303,12 +304,12 @@ std::optional<bool> backend::OwnFileAnswersTo(const std::string& path, const std
 }
 
 ReplacingOutputFile::ReplacingOutputFile(const std::string& path, ExistingOutput existing)
-    : final_path_(path), existing_(existing) {
+    : finalPath_(path), existing_(existing) {
   RefuseDeviceName(path);
   backend::RefuseTakenNameIfKept(path, existing);
   CheckReplaceable(path);
   HANDLE h = INVALID_HANDLE_VALUE;
-  temp_path_ = CreateTempFileBeside(path, FILE_ATTRIBUTE_NORMAL, h);
+  tempPath_ = CreateTempFileBeside(path, FILE_ATTRIBUTE_NORMAL, h);
   handle_ = reinterpret_cast<std::intptr_t>(h);
   open_ = true;
   // Until Commit, the file goes with the process however it ends; where the file system
@@ -320,7 +321,7 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
   while (count > 0) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(H(handle_), data, want, &written, nullptr)) RaiseLastError(final_path_);
+    if (!::WriteFile(H(handle_), data, want, &written, nullptr)) RaiseLastError(finalPath_);
     data += written;
     count -= written;
   }
@@ -328,30 +329,30 @@ void ReplacingOutputFile::Write(const std::uint8_t* data, std::size_t count) {
 
 void ReplacingOutputFile::Commit() {
   const HANDLE h = H(handle_);
-  if (!MarkForDeletion(h, false)) RaiseLastError(final_path_);
+  if (!MarkForDeletion(h, false)) RaiseLastError(finalPath_);
   // Renamed while still open, so the file never has a moment unmarked and unnamed by us; the
   // move by name is the way for a system that cannot rename a handle.
-  const std::wstring target = WideFromUtf8(final_path_);
+  const std::wstring target = WideFromUtf8(finalPath_);
   const bool replace = existing_ == ExistingOutput::kReplace;
   const bool renamed = RenameByHandle(h, target, replace);
   const DWORD renameError = ::GetLastError();
   if (!renamed && IsExistsError(renameError)) {
     MarkForDeletion(h, true);  // the kept file stays; ours goes with its handle
-    throw EInOutError(FileErrorCode::kFileExists, final_path_);
+    throw EInOutError(file_error_code::kFileExists, finalPath_);
   }
   open_ = false;
-  if (!::CloseHandle(h)) RaiseLastError(final_path_);
+  if (!::CloseHandle(h)) RaiseLastError(finalPath_);
   if (!renamed) {
     if (renameError != ERROR_INVALID_PARAMETER && renameError != ERROR_NOT_SUPPORTED &&
         renameError != ERROR_INVALID_FUNCTION) {
-      throw EInOutError(static_cast<int>(renameError), final_path_);
+      throw EInOutError(static_cast<int>(renameError), finalPath_);
     }
-    if (!::MoveFileExW(WideFromUtf8(temp_path_).c_str(), target.c_str(),
+    if (!::MoveFileExW(WideFromUtf8(tempPath_).c_str(), target.c_str(),
                        replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
       if (IsExistsError(::GetLastError())) {
-        throw EInOutError(FileErrorCode::kFileExists, final_path_);
+        throw EInOutError(file_error_code::kFileExists, finalPath_);
       }
-      RaiseLastError(final_path_);
+      RaiseLastError(finalPath_);
     }
   }
   committed_ = true;
@@ -391,7 +392,7 @@ void StandardOutput::Write(const std::uint8_t* data, std::size_t count) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
           error == ERROR_PIPE_NOT_CONNECTED) {
-        throw EInOutError(FileErrorCode::kBrokenPipe, "standard output");
+        throw EInOutError(file_error_code::kBrokenPipe, "standard output");
       }
       RaiseLastError("standard output");
     }

@@ -3,7 +3,7 @@
 namespace pcm {
 
 std::string InOutErrorMessage(int code) {
-  namespace C = FileErrorCode;
+  namespace C = file_error_code;
   switch (code) {
     case C::kFileNotFound:
       return "File not found";

@@ -9,7 +9,7 @@ namespace pcm {
 // The codes an EInOutError carries: Windows file-system codes on every system, so that the
 // messages read the same everywhere, and the runtime's own codes for what no system call
 // reports. A POSIX error with no Windows match is PosixBase + errno.
-namespace FileErrorCode {
+namespace file_error_code {
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;  // a missing folder; its message reads "Invalid filename"
 inline constexpr int kTooManyOpenFiles = 4;
@@ -47,7 +47,7 @@ inline constexpr int kCueNoDataTrack = 200011;        // only audio tracks
 inline constexpr int kCueBadLine = 200012;            // a line whose numbers or mode cannot be read
 inline constexpr int kCueFileOutside = 200013;        // a FILE outside the cue sheet's folder
 inline constexpr int kCueFileMissing = 200014;        // a FILE that is not there
-}  // namespace FileErrorCode
+}  // namespace file_error_code
 
 // The one table of user-facing texts for file error codes.
 std::string InOutErrorMessage(int code);

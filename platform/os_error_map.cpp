@@ -9,39 +9,40 @@ namespace pcm {
 int WindowsCodeFromErrno(int err, FileOp op) {
   switch (err) {
     case ENOENT:
-      return op == FileOp::kOpenInput ? FileErrorCode::kFileNotFound : FileErrorCode::kPathNotFound;
+      return op == FileOp::kOpenInput ? file_error_code::kFileNotFound
+                                      : file_error_code::kPathNotFound;
     case ENOTDIR:
-      return FileErrorCode::kPathNotFound;
+      return file_error_code::kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return FileErrorCode::kTooManyOpenFiles;
+      return file_error_code::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-      return FileErrorCode::kAccessDenied;
+      return file_error_code::kAccessDenied;
 #ifdef ETXTBSY
     case ETXTBSY:
 #endif
     case EBUSY:
-      return FileErrorCode::kSharingViolation;
+      return file_error_code::kSharingViolation;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return FileErrorCode::kDiskFull;
+      return file_error_code::kDiskFull;
     case EIO:
       return op == FileOp::kRead || op == FileOp::kOpenInput || op == FileOp::kListFolder
-                 ? FileErrorCode::kReadFault
-                 : FileErrorCode::kWriteFault;
+                 ? file_error_code::kReadFault
+                 : file_error_code::kWriteFault;
     case EPIPE:
-      return FileErrorCode::kBrokenPipe;
+      return file_error_code::kBrokenPipe;
     case ENAMETOOLONG:
-      return FileErrorCode::kFilenameTooLong;
+      return file_error_code::kFilenameTooLong;
     case EFBIG:
-      return FileErrorCode::kFileTooLarge;
+      return file_error_code::kFileTooLarge;
     default:
-      return FileErrorCode::kPosixBase + err;
+      return file_error_code::kPosixBase + err;
   }
 }
 

@@ -7,7 +7,7 @@ namespace pcm {
 enum class FileOp { kOpenInput, kListFolder, kCreateOutput, kRead, kWrite, kReplace };
 
 // Maps a POSIX errno onto the Windows code that the messages are keyed by, or onto
-// FileErrorCode::kPosixBase + errno where Windows has none.
+// file_error_code::kPosixBase + errno where Windows has none.
 int WindowsCodeFromErrno(int err, FileOp op);
 
 }  // namespace pcm

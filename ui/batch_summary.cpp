@@ -30,7 +30,7 @@ std::string SummaryText(const batch::BatchTotals& totals,
 }
 
 BatchSummary SummaryOf(const batch::BatchTotals& totals, const std::vector<std::string>& failures) {
-  BatchSummary summary{totals, SummaryText(totals, failures), totals.Failed > 0, {}};
+  BatchSummary summary{totals, SummaryText(totals, failures), totals.failed > 0, {}};
   if (failures.size() > kListedFailures) {
     for (std::size_t i = 0; i < failures.size(); ++i) {
       summary.details += (i ? "\n" : "") + failures[i];
@@ -46,7 +46,7 @@ std::string NotDownloadedMessage(int converted, const std::string& message) {
 }
 
 BatchSummary NotDownloaded(BatchSummary summary, const std::string& message) {
-  const std::string line = NotDownloadedMessage(summary.totals.Converted, message) + ".";
+  const std::string line = NotDownloadedMessage(summary.totals.converted, message) + ".";
   summary.text.insert(CountLines(summary.totals).size(), "\n" + line);
   summary.failed = true;
   return summary;

@@ -4,10 +4,10 @@ namespace pcm::ui {
 
 TConversionRequest RequestFromFields(const Fields& fields) {
   TConversionRequest request;
-  request.InputPath = fields.Input;
-  request.OutputFolder = fields.Output;
-  request.Kind = fields.RawChecked ? okRaw : okWav;
-  request.FrequencyText = fields.Frequency;
+  request.InputPath = fields.input;
+  request.OutputFolder = fields.output;
+  request.Kind = fields.rawChecked ? okRaw : okWav;
+  request.FrequencyText = fields.frequency;
   return request;
 }
 
@@ -19,9 +19,9 @@ void ConvertFields(const Fields& fields) {
 
 batch::BatchOptions BatchOptionsFromFields(const Fields& fields, std::string outputFolder) {
   batch::BatchOptions options;
-  options.Kind = fields.RawChecked ? okRaw : okWav;
-  options.FrequencyText = fields.Frequency;
-  options.OutputFolder = std::move(outputFolder);
+  options.kind = fields.rawChecked ? okRaw : okWav;
+  options.frequencyText = fields.frequency;
+  options.outputFolder = std::move(outputFolder);
   return options;
 }
 

@@ -9,10 +9,10 @@
 namespace pcm::ui {
 
 struct Fields {
-  std::string Input;        // dfInput
-  std::string Output;       // dfOutput
-  bool RawChecked = false;  // rb_RAW
-  std::string Frequency;    // df_frequency
+  std::string input;        // dfInput
+  std::string output;       // dfOutput
+  bool rawChecked = false;  // rb_RAW
+  std::string frequency;    // df_frequency
 };
 
 TConversionRequest RequestFromFields(const Fields& fields);

@@ -49,12 +49,12 @@ FlowStep MainFlow::AtRestOnError(Step&& step) {
 FlowStep MainFlow::Open(const std::vector<std::string>& paths, bool outputFolderChosen) {
   if (paths.empty() || Busy()) return {};
   OpenedPaths opened = ClassifyOpened(paths);
-  if (!opened.ConvertAll) {
+  if (!opened.convertAll) {
     // A file named through an image is there once its image is: the conversion finds it.
-    if (!image::MemberOf(opened.Paths.front())) RequireExistingFile(opened.Paths.front());
-    return {FlowStep::kSetInput, opened.Paths.front(), {}, {}};
+    if (!image::MemberOf(opened.paths.front())) RequireExistingFile(opened.paths.front());
+    return {FlowStep::kSetInput, opened.paths.front(), {}, {}};
   }
-  paths_ = std::move(opened.Paths);
+  paths_ = std::move(opened.paths);
   // The CD is read-only, so a batch never falls back on the current folder: it asks.
   if (!outputFolderChosen) {
     stage_ = Stage::kAskingFolder;

@@ -29,7 +29,7 @@ OpenedPaths ClassifyOpened(const std::vector<std::string>& paths) {
   OpenedPaths opened;
   // On Windows a program expands its command line's patterns itself (a drop holds none).
   for (const std::string& path : paths) {
-    for (const std::string& name : ExpandWildcards(path)) opened.Paths.push_back(Absolute(name));
+    for (const std::string& name : ExpandWildcards(path)) opened.paths.push_back(Absolute(name));
   }
   std::error_code ec;
   // A CD image is a folder of the CD; one that is not there is the input, and so reported.
@@ -38,8 +38,8 @@ OpenedPaths ClassifyOpened(const std::vector<std::string>& paths) {
     return std::filesystem::is_directory(name, ec) ||
            (image::IsImageName(path) && std::filesystem::is_regular_file(name, ec));
   };
-  opened.ConvertAll =
-      opened.Paths.size() > 1 || (opened.Paths.size() == 1 && isFolder(opened.Paths.front()));
+  opened.convertAll =
+      opened.paths.size() > 1 || (opened.paths.size() == 1 && isFolder(opened.paths.front()));
   return opened;
 }
 

@@ -10,9 +10,9 @@ struct OpenedPaths {
   // One file becomes the input, as if chosen in dlg_file; several names, a folder, or a CD
   // image (a name ending in .iso, .cue or .bin) are converted at once. A single name that
   // names nothing is taken as the input, so that the window reports it.
-  bool ConvertAll = false;
+  bool convertAll = false;
   // Made absolute at once: asking for the output folder moves the current folder.
-  std::vector<std::string> Paths;
+  std::vector<std::string> paths;
 };
 
 // paths in the engine's form (UTF-8 on Windows, the system's bytes elsewhere).

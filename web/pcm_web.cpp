@@ -57,10 +57,10 @@ val SummaryToJs(const ui::BatchSummary& s) {
   summary.set("text", s.text);
   summary.set("failed", s.failed);
   summary.set("details", s.details);
-  summary.set("converted", s.totals.Converted);
-  summary.set("skipped", s.totals.Skipped);
-  summary.set("failedCount", s.totals.Failed);
-  summary.set("notConverted", s.totals.NotConverted);
+  summary.set("converted", s.totals.converted);
+  summary.set("skipped", s.totals.skipped);
+  summary.set("failedCount", s.totals.failed);
+  summary.set("notConverted", s.totals.notConverted);
   return summary;
 }
 
@@ -100,40 +100,40 @@ class WebFlow {
   WebFlow() : flow_(ui::ProgressThrottle::Clock::now, ShownPath) {}
 
   // paths: a JavaScript array of engine paths (/in/<k>/...).
-  val open(const val& paths, bool outputFolderChosen) {
+  val Open(const val& paths, bool outputFolderChosen) {
     return Answer([&] {
       return flow_.Open(emscripten::vecFromJSArray<std::string>(paths), outputFolderChosen);
     });
   }
   // outputFolder: /out/ for the chosen folder, / (or empty) for the downloads.
-  val start(bool raw, const std::string& frequencyText, const std::string& outputFolder) {
+  val Start(bool raw, const std::string& frequencyText, const std::string& outputFolder) {
     return Answer([&] {
       ui::Fields fields;
-      fields.RawChecked = raw;
-      fields.Frequency = frequencyText;
+      fields.rawChecked = raw;
+      fields.frequency = frequencyText;
       return flow_.Start(ui::BatchOptionsFromFields(fields, AsFolder(outputFolder)));
     });
   }
-  val next() {
+  val Next() {
     return Answer([&] { return flow_.Next(); });
   }
   // Converts the input shown; next() then says what next. Answers a step of kind 'continue', or
   // the error of one that failed.
-  val convertShown() {
+  val ConvertShown() {
     return Answer([&] {
       flow_.ConvertShown();
       return ui::FlowStep{ui::FlowStep::kContinue, {}, {}, {}};
     });
   }
   // The summary last shown, once the run's downloads could not be offered (code: why).
-  val notDownloaded(int code) const {
+  val NotDownloaded(int code) const {
     return SummaryToJs(
         ui::NotDownloaded(lastSummary_.value_or(ui::BatchSummary{}), MessageOf(code)));
   }
   // The engine path of the input after the one shown, or empty.
-  std::string upcomingInput() const { return flow_.UpcomingInput(); }
-  void requestStop() { flow_.RequestStop(); }
-  bool busy() const { return flow_.Busy(); }
+  std::string UpcomingInput() const { return flow_.UpcomingInput(); }
+  void RequestStop() { flow_.RequestStop(); }
+  bool Busy() const { return flow_.Busy(); }
 
  private:
   // The step, or on an error the flow at rest again (as the desktop's DriveFlow leaves it) and
@@ -164,10 +164,10 @@ std::string ConvertFieldsJs(const std::string& input, const std::string& output,
                             const std::string& frequency) {
   try {
     ui::Fields fields;
-    fields.Input = input;
-    fields.Output = AsFolder(output);
-    fields.RawChecked = raw;
-    fields.Frequency = frequency;
+    fields.input = input;
+    fields.output = AsFolder(output);
+    fields.rawChecked = raw;
+    fields.frequency = frequency;
     ui::ConvertFields(fields);
     return {};
   } catch (...) {
@@ -284,12 +284,12 @@ EMSCRIPTEN_BINDINGS(pcm_web) {
   em::function("convertFields", &ConvertFieldsJs);
   em::class_<WebFlow>("WebFlow")
       .constructor<>()
-      .function("open", &WebFlow::open)
-      .function("start", &WebFlow::start)
-      .function("next", &WebFlow::next)
-      .function("convertShown", &WebFlow::convertShown)
-      .function("upcomingInput", &WebFlow::upcomingInput)
-      .function("notDownloaded", &WebFlow::notDownloaded)
-      .function("requestStop", &WebFlow::requestStop)
-      .function("busy", &WebFlow::busy);
+      .function("open", &WebFlow::Open)
+      .function("start", &WebFlow::Start)
+      .function("next", &WebFlow::Next)
+      .function("convertShown", &WebFlow::ConvertShown)
+      .function("upcomingInput", &WebFlow::UpcomingInput)
+      .function("notDownloaded", &WebFlow::NotDownloaded)
+      .function("requestStop", &WebFlow::RequestStop)
+      .function("busy", &WebFlow::Busy);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace C = pcm::FileErrorCode;
+namespace C = pcm::file_error_code;
 
 // Each code under the name the scripts use: the constant's, without its k, in camelCase.
 const std::vector<std::pair<const char*, int>> kCodes = {

@@ -66,11 +66,11 @@ Result Pcm2wav(const std::vector<std::string>& args, const fs::path& cwd,
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv_s = prefix;
-  argv_s.push_back(PCM2WAV);
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<std::string> argvS = prefix;
+  argvS.push_back(PCM2WAV);
+  argvS.insert(argvS.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (auto& a : argv_s) argv.push_back(a.data());
+  for (auto& a : argvS) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   const fs::path before = fs::current_path();
@@ -105,7 +105,7 @@ Bytes EngineOutput(const std::string& input, TOutputKind kind, const std::string
 class Pcm2wavTest : public ::testing::Test {
  protected:
   std::string Input(const std::string& relative, std::size_t size, unsigned seed = 1) {
-    const fs::path path = in_.path() / relative;
+    const fs::path path = in_.Path() / relative;
     fs::create_directories(path.parent_path());
     WriteBytes(path, MakePcm(size, seed));
     return path.string();
@@ -118,14 +118,14 @@ TEST_F(Pcm2wavTest, FolderGivesItsPcmFilesInAnyCaseAndNamedFilesWhateverTheirNam
                     c = Input("cd/003.Pcm", 2, 3);
   Input("cd/notes.txt", 10);
   Input("cd/deeper/004.pcm", 10);  // not recursive
-  fs::create_directory(in_.path() / "cd" / "folder.pcm");
+  fs::create_directory(in_.Path() / "cd" / "folder.pcm");
   const std::string named = Input("readme.txt", 64, 4);
 
   const Result run =
-      Pcm2wav({"--output", out_.path().string(), (in_.path() / "cd").string(), named}, in_.path());
+      Pcm2wav({"--output", out_.Path().string(), (in_.Path() / "cd").string(), named}, in_.Path());
   EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(run.err, "");  // not a terminal: no progress line
-  EXPECT_EQ(Listing(out_.path()),
+  EXPECT_EQ(Listing(out_.Path()),
             (std::vector<std::string>{"001.wav", "002.wav", "003.wav", "readme.wav"}));
   std::uintmax_t bytes = 0;
   for (const auto& [input, name] : std::vector<std::pair<std::string, std::string>>{
@@ -141,49 +141,49 @@ TEST_F(Pcm2wavTest, FolderGivesItsPcmFilesInAnyCaseAndNamedFilesWhateverTheirNam
 TEST_F(Pcm2wavTest, ACdImageIsAFolderOfTheCd) {
   if (std::system("command -v xorriso >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xorriso";
   const std::string a = Input("cd/PCM/001.PCM", 3000, 1), b = Input("cd/TOP.pcm", 501, 2);
-  const std::string iso = (in_.path() / "Game.ISO").string();
+  const std::string iso = (in_.Path() / "Game.ISO").string();
   ASSERT_EQ(std::system(("xorriso -as mkisofs -quiet -R -J -o '" + iso + "' '" +
-                         (in_.path() / "cd").string() + "' 2>/dev/null")
+                         (in_.Path() / "cd").string() + "' 2>/dev/null")
                             .c_str()),
             0);
-  const std::string cue = (in_.path() / "disc.cue").string();
+  const std::string cue = (in_.Path() / "disc.cue").string();
   WriteBytes(cue, Bytes{'F', 'I', 'L', 'E', ' ', 'x', '.', 'b', 'i', 'n', '\n'});
 
   // Into a folder to be made: the image's files are inputs that are there.
-  const fs::path made = out_.path() / "made";
-  const Result run = Pcm2wav({"-q", "-o", made.string(), iso, cue}, in_.path());
+  const fs::path made = out_.Path() / "made";
+  const Result run = Pcm2wav({"-q", "-o", made.string(), iso, cue}, in_.Path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "pcm2wav: " + cue + ": Cue sheet is missing a track or a track's INDEX 01.\n");
   EXPECT_EQ(Listing(made), (std::vector<std::string>{"001.wav", "TOP.wav"}));
   EXPECT_EQ(ReadBytes(made / "001.wav"), EngineOutput(a, okWav, "16"));
   EXPECT_EQ(ReadBytes(made / "TOP.wav"), EngineOutput(b, okWav, "16"));
 
-  const std::string piped = (in_.path() / "piped.wav").string();
-  EXPECT_EQ(Pcm2wav({"--stdout", iso + "/PCM/001.PCM"}, in_.path(), {}, piped).exit, 0);
+  const std::string piped = (in_.Path() / "piped.wav").string();
+  EXPECT_EQ(Pcm2wav({"--stdout", iso + "/PCM/001.PCM"}, in_.Path(), {}, piped).exit, 0);
   EXPECT_EQ(ReadBytes(piped), EngineOutput(a, okWav, "16"));
 }
 
 TEST_F(Pcm2wavTest, RawAndRateAsTheEngineWritesThem) {
   const std::string a = Input("010.PCM", 3000);
-  EXPECT_EQ(Pcm2wav({"--raw", a}, out_.path()).exit, 0);
+  EXPECT_EQ(Pcm2wav({"--raw", a}, out_.Path()).exit, 0);
   EXPECT_EQ(ReadBytes(out_ / "010.raw"), EngineOutput(a, okRaw, ""));
-  EXPECT_EQ(Pcm2wav({"--rate", "22", a}, out_.path()).exit, 0);  // default output: current folder
+  EXPECT_EQ(Pcm2wav({"--rate", "22", a}, out_.Path()).exit, 0);  // default output: current folder
   EXPECT_EQ(ReadBytes(out_ / "010.wav"), EngineOutput(a, okWav, "22"));
 }
 
 TEST_F(Pcm2wavTest, AFailingFileIsReportedAndTheOthersStillConvert) {
   const std::string a = Input("011.PCM", 100), c = Input("013.PCM", 100);
-  const std::string missing = (in_.path() / "012.PCM").string();
-  const Result run = Pcm2wav({"--output", out_.Folder(), a, missing, c}, in_.path());
+  const std::string missing = (in_.Path() / "012.PCM").string();
+  const Result run = Pcm2wav({"--output", out_.Folder(), a, missing, c}, in_.Path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "pcm2wav: " + missing + ": File not found.\n");
-  EXPECT_EQ(Listing(out_.path()), (std::vector<std::string>{"011.wav", "013.wav"}));
+  EXPECT_EQ(Listing(out_.Path()), (std::vector<std::string>{"011.wav", "013.wav"}));
   EXPECT_EQ(run.out.substr(0, 22), "2 converted, 1 failed,");
 }
 
 TEST_F(Pcm2wavTest, CollidingOutputNamesNeverOverwriteThisRunsOutput) {
   const std::string first = Input("a/001.PCM", 400, 1), second = Input("b/001.pcm", 200, 2);
-  const Result run = Pcm2wav({"--output", out_.Folder(), first, second}, in_.path());
+  const Result run = Pcm2wav({"--output", out_.Folder(), first, second}, in_.Path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_NE(run.err.find("pcm2wav: " + second + ": "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("already written by this run"), std::string::npos) << run.err;
@@ -192,15 +192,15 @@ TEST_F(Pcm2wavTest, CollidingOutputNamesNeverOverwriteThisRunsOutput) {
 
 TEST_F(Pcm2wavTest, QuietKeepsOnlyTheErrorLines) {
   const std::string a = Input("020.PCM", 100);
-  const Result run = Pcm2wav({"--quiet", a, (in_.path() / "nothing.PCM").string()}, out_.path());
+  const Result run = Pcm2wav({"--quiet", a, (in_.Path() / "nothing.PCM").string()}, out_.Path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "pcm2wav: " + (in_.path() / "nothing.PCM").string() + ": File not found.\n");
+  EXPECT_EQ(run.err, "pcm2wav: " + (in_.Path() / "nothing.PCM").string() + ": File not found.\n");
 }
 
 TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
   const std::string a = Input("030.PCM", 100);
-  const std::string missingDir = (in_.path() / "no such folder" / "nor this").string();
+  const std::string missingDir = (in_.Path() / "no such folder" / "nor this").string();
   const struct {
     std::vector<std::string> args;
     const char* says;
@@ -221,12 +221,12 @@ TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
       {{"--output", a, a}, "--output"},  // a file is not a folder
   };
   for (const auto& c : cases) {
-    const Result run = Pcm2wav(c.args, out_.path());
+    const Result run = Pcm2wav(c.args, out_.Path());
     EXPECT_EQ(run.exit, 2) << c.says;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Try 'pcm2wav --help'"), std::string::npos) << run.err;
   }
-  EXPECT_TRUE(Listing(out_.path()).empty());
+  EXPECT_TRUE(Listing(out_.Path()).empty());
 }
 
 // As rsync makes its destination: the output folder is made when its last part alone is
@@ -234,7 +234,7 @@ TEST_F(Pcm2wavTest, UsageErrorsExitWith2AndWriteNothing) {
 TEST_F(Pcm2wavTest, AnOutputFolderMissingOnlyItsLastPartIsMade) {
   const std::string a = Input("001.PCM", 100);
   Input("notes/readme.txt", 10);
-  const std::string made = out_ / "Quorrin", deeper = (out_.path() / "no" / "Quorrin").string();
+  const std::string made = out_ / "Quorrin", deeper = (out_.Path() / "no" / "Quorrin").string();
   struct Case {
     std::vector<std::string> args;
     int exit;
@@ -284,14 +284,14 @@ TEST_F(Pcm2wavTest, AnOutputFolderMissingOnlyItsLastPartIsMade) {
        false},
   };
   for (const Case& c : cases) {
-    fs::remove_all(out_.path());
-    fs::create_directory(out_.path());
-    const Result run = Pcm2wav(c.args, in_.path());
+    fs::remove_all(out_.Path());
+    fs::create_directory(out_.Path());
+    const Result run = Pcm2wav(c.args, in_.Path());
     const std::string what = ::testing::PrintToString(c.args);
     EXPECT_EQ(run.exit, c.exit) << what;
     EXPECT_EQ(run.out, c.out) << what;
     EXPECT_EQ(run.err, c.err) << what;
-    EXPECT_EQ(Listing(out_.path()),
+    EXPECT_EQ(Listing(out_.Path()),
               c.madeThere ? std::vector<std::string>{"Quorrin"} : std::vector<std::string>{})
         << what;
     if (c.madeThere) {
@@ -312,7 +312,7 @@ TEST_F(Pcm2wavTest, AnOutputFolderThatCannotBeMadeFailsTheRun) {
   for (const bool dry : {false, true}) {
     std::vector<std::string> args = {"-o", made, a};
     if (dry) args.insert(args.begin(), "--dry-run");
-    const Result run = Pcm2wav(args, in_.path());
+    const Result run = Pcm2wav(args, in_.Path());
     EXPECT_EQ(run.exit, 1) << dry;
     EXPECT_EQ(run.out, "") << dry;
     EXPECT_EQ(run.err, "pcm2wav: " + made + ": File access denied.\n") << dry;
@@ -323,16 +323,16 @@ TEST_F(Pcm2wavTest, AnOutputFolderThatCannotBeMadeFailsTheRun) {
 
 TEST_F(Pcm2wavTest, AnOptionLikeNameIsExplainedAndDashDashConvertsIt) {
   const std::string dashed = Input("-dash.pcm", 100);
-  const Result refused = Pcm2wav({"-dash.pcm"}, in_.path());
+  const Result refused = Pcm2wav({"-dash.pcm"}, in_.Path());
   EXPECT_EQ(refused.exit, 2);
   EXPECT_NE(refused.err.find("unknown option '-dash.pcm'"), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("pcm2wav -- -dash.pcm"), std::string::npos) << refused.err;
   // Named whole, though its first letter is a flag of its own.
-  const Result flagLike = Pcm2wav({"-n.pcm"}, in_.path());
+  const Result flagLike = Pcm2wav({"-n.pcm"}, in_.Path());
   EXPECT_EQ(flagLike.exit, 2);
   EXPECT_NE(flagLike.err.find("unknown option '-n.pcm'"), std::string::npos) << flagLike.err;
   EXPECT_NE(flagLike.err.find("pcm2wav -- -n.pcm"), std::string::npos) << flagLike.err;
-  EXPECT_EQ(Pcm2wav({"--output", out_.Folder(), "--", "-dash.pcm"}, in_.path()).exit, 0);
+  EXPECT_EQ(Pcm2wav({"--output", out_.Folder(), "--", "-dash.pcm"}, in_.Path()).exit, 0);
   EXPECT_EQ(ReadBytes(out_ / "-dash.wav"), EngineOutput(dashed, okWav, "16"));
 }
 
@@ -341,7 +341,7 @@ TEST_F(Pcm2wavTest, AnInputIsNeverReplacedByTheOutputOfAnother) {
   const Bytes song = MakePcm(200, 7);
   WriteBytes(in_ / "a.wav", song);
   Input("a.pcm", 100);
-  const Result run = Pcm2wav({"a.pcm", "a.wav"}, in_.path());
+  const Result run = Pcm2wav({"a.pcm", "a.wav"}, in_.Path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_NE(run.err.find("pcm2wav: a.pcm: I/O error 32 (a.wav is also an input of this run).\n"),
             std::string::npos)
@@ -353,7 +353,7 @@ TEST_F(Pcm2wavTest, AnInputIsNeverReplacedByTheOutputOfAnother) {
   fs::create_hard_link(out_ / "b.wav", in_ / "other.txt");
   const std::string b = Input("b.pcm", 100);
   const Result linked =
-      Pcm2wav({"--output", out_.Folder(), b, (in_.path() / "other.txt").string()}, in_.path());
+      Pcm2wav({"--output", out_.Folder(), b, (in_.Path() / "other.txt").string()}, in_.Path());
   EXPECT_EQ(linked.exit, 1);
   EXPECT_EQ(linked.err, "pcm2wav: " + b + ": I/O error 32 (" + (out_ / "b.wav") +
                             " is also an input of this run).\n");
@@ -363,8 +363,8 @@ TEST_F(Pcm2wavTest, AnInputIsNeverReplacedByTheOutputOfAnother) {
 
 TEST_F(Pcm2wavTest, AFolderWithoutPcmFilesIsAFailure) {
   Input("empty/notes.txt", 10);
-  const std::string folder = (in_.path() / "empty").string();
-  const Result run = Pcm2wav({folder}, out_.path());
+  const std::string folder = (in_.Path() / "empty").string();
+  const Result run = Pcm2wav({folder}, out_.Path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "pcm2wav: " + folder + ": no .pcm files.\n");
   EXPECT_EQ(run.out, "0 converted, 1 failed, 0 bytes written\n");
@@ -375,7 +375,7 @@ TEST_F(Pcm2wavTest, TheLineNamesTheFileThatFailedWithItsControlCharactersEscaped
   const std::string a = Input("001.PCM", 100);
   WriteBytes(out_ / "001.wav", {1});
   fs::permissions(out_ / "001.wav", fs::perms::owner_read);
-  const Result blamed = Pcm2wav({"--output", out_.Folder(), a}, in_.path());
+  const Result blamed = Pcm2wav({"--output", out_.Folder(), a}, in_.Path());
   EXPECT_EQ(blamed.err, "pcm2wav: " + (out_ / "001.wav") + ": File access denied.\n");
 
   // A name cannot forge a line of its own or send the terminal an escape sequence.
@@ -384,7 +384,7 @@ TEST_F(Pcm2wavTest, TheLineNamesTheFileThatFailedWithItsControlCharactersEscaped
   const Result escaped = Pcm2wav({"bad\nname.pcm", "bad\\nname.pcm", "\033[2Jx\t.pcm",
                                   "c1\xC2\x9B"
                                   "31m\xFF\xC3\xA4.pcm"},
-                                 in_.path());
+                                 in_.Path());
   EXPECT_EQ(escaped.err,
             "pcm2wav: bad\\nname.pcm: File not found.\n"
             "pcm2wav: bad\\\\nname.pcm: File not found.\n"
@@ -396,7 +396,7 @@ TEST_F(Pcm2wavTest, AFailedWriteToStandardOutputIsAFailure) {
   const std::string a = Input("050.PCM", 100);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--output", out_.Folder(), a}, {"--help"}}) {
-    const Result run = Pcm2wav(args, in_.path(), {}, "/dev/full");
+    const Result run = Pcm2wav(args, in_.Path(), {}, "/dev/full");
     EXPECT_EQ(run.exit, 1) << args[0];
     EXPECT_NE(run.err.find("pcm2wav: standard output: "), std::string::npos) << run.err;
   }
@@ -416,7 +416,7 @@ TEST_F(Pcm2wavTest, APipeWhoseReaderHasGoneIsABrokenPipe) {
       {{"--dry-run", "-o", out_.Folder(), a}, broken},  // the list
   };
   for (const auto& c : cases) {
-    const Result run = Pcm2wav(c.args, in_.path(), {}, kPipeWithoutReader);
+    const Result run = Pcm2wav(c.args, in_.Path(), {}, kPipeWithoutReader);
     EXPECT_EQ(run.exit, 1) << c.args[0];
     EXPECT_EQ(run.err, c.err) << c.args[0];
   }
@@ -446,12 +446,12 @@ TEST_F(Pcm2wavTest, AStandardOutputClosedFromTheStartIsAFailure) {
        {"001.wav"}},
   };
   for (const auto& c : cases) {
-    fs::remove_all(out_.path());
-    fs::create_directories(out_.path());
-    const Result run = Pcm2wav(c.args, in_.path(), {"sh", "-c", "exec \"$0\" \"$@\" >&-"});
+    fs::remove_all(out_.Path());
+    fs::create_directories(out_.Path());
+    const Result run = Pcm2wav(c.args, in_.Path(), {"sh", "-c", "exec \"$0\" \"$@\" >&-"});
     EXPECT_EQ(run.exit, c.exit) << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
-    EXPECT_EQ(Listing(out_.path()), c.written) << c.what;
+    EXPECT_EQ(Listing(out_.Path()), c.written) << c.what;
     if (!c.written.empty()) {
       EXPECT_EQ(ReadBytes(out_ / "001.wav"), EngineOutput(a, okWav, "16")) << c.what;
     }
@@ -470,9 +470,9 @@ TEST_F(Pcm2wavTest, NoFileTakesTheNumberOfAClosedStandardError) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_addclose(&actions, 2);
-  std::vector<std::string> argv_s = {PCM2WAV, "--stdout", "-q", a};
+  std::vector<std::string> argvS = {PCM2WAV, "--stdout", "-q", a};
   std::vector<char*> argv;
-  for (auto& arg : argv_s) argv.push_back(arg.data());
+  for (auto& arg : argvS) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, PCM2WAV, &actions, nullptr, argv.data(), environ);
@@ -520,16 +520,16 @@ TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
   // loader fail on their own, before any of our code runs. Each run writes into a folder of
   // its own.
   const std::string a = Input("060.PCM", 100);
-  fs::create_directory(in_.path() / "cd");
+  fs::create_directory(in_.Path() / "cd");
   for (int i = 0; i < 1000; ++i) {
-    WriteBytes(in_.path() / "cd" / (std::to_string(i) + std::string(200, 'x') + ".pcm"), {});
+    WriteBytes(in_.Path() / "cd" / (std::to_string(i) + std::string(200, 'x') + ".pcm"), {});
   }
   auto limit = [](int kib) {
     return std::vector<std::string>{"prlimit", "--as=" + std::to_string(kib * 1024)};
   };
   int starts = 0;
   for (int kib = 2000; kib <= 20000 && !starts; kib += 100) {
-    if (Pcm2wav({"--version"}, in_.path(), limit(kib)).exit == 0) starts = kib;
+    if (Pcm2wav({"--version"}, in_.Path(), limit(kib)).exit == 0) starts = kib;
   }
   ASSERT_GT(starts, 0) << "the program did not start under any limit";
   int reported = 0, converted = 0;
@@ -537,8 +537,8 @@ TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
   for (int kib = starts + 300; kib <= starts + 4000; kib += 100) {
     const TempDir out;
     const Result run =
-        Pcm2wav({"--raw", "--quiet", "--output", out.Folder(), a, (in_.path() / "cd").string()},
-                in_.path(), limit(kib));
+        Pcm2wav({"--raw", "--quiet", "--output", out.Folder(), a, (in_.Path() / "cd").string()},
+                in_.Path(), limit(kib));
     SCOPED_TRACE(std::to_string(kib) + " KiB: " + run.err);
     EXPECT_TRUE(run.exit == 0 || run.exit == 1) << run.exit;
     if (run.exit == 1) {
@@ -546,7 +546,7 @@ TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
       ++reported;
     }
     if (run.exit == 0) {
-      EXPECT_EQ(Listing(out.path()).size(), 1001u);
+      EXPECT_EQ(Listing(out.Path()).size(), 1001u);
       ++converted;
     }
   }
@@ -557,9 +557,9 @@ TEST_F(Pcm2wavTest, OutOfMemoryIsReportedNeverAnAbort) {
 
 TEST_F(Pcm2wavTest, WhatIsWrongWithAnInputComesBeforeAnyCollision) {
   const std::string a = Input("a.pcm", 100);
-  ASSERT_EQ(::mkfifo((in_.path() / "f.wav").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((in_.Path() / "f.wav").c_str(), 0644), 0);
   // nodir/a.pcm would collide with a.wav, and the FIFO f.wav with itself; neither is a file.
-  const Result run = Pcm2wav({"a.pcm", "nodir/a.pcm", "f.wav"}, in_.path());
+  const Result run = Pcm2wav({"a.pcm", "nodir/a.pcm", "f.wav"}, in_.Path());
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err,
             "pcm2wav: nodir/a.pcm: Invalid filename.\n"
@@ -570,10 +570,10 @@ TEST_F(Pcm2wavTest, WhatIsWrongWithAnInputComesBeforeAnyCollision) {
 TEST_F(Pcm2wavTest, AFileSizeLimitFailsThatFileAndTheRestConverts) {
   const std::string big = Input("070.PCM", 100000), small = Input("071.PCM", 1000);
   const Result run =
-      Pcm2wav({"--output", out_.Folder(), big, small}, in_.path(), {"prlimit", "--fsize=4096"});
+      Pcm2wav({"--output", out_.Folder(), big, small}, in_.Path(), {"prlimit", "--fsize=4096"});
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "pcm2wav: " + (out_ / "070.wav") + ": I/O error 223.\n");
-  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"071.wav"});
+  EXPECT_EQ(Listing(out_.Path()), std::vector<std::string>{"071.wav"});
   EXPECT_EQ(ReadBytes(out_ / "071.wav"), EngineOutput(small, okWav, "16"));
 }
 
@@ -596,23 +596,23 @@ TEST_F(Pcm2wavTest, ASignalAsTheOutputTakesItsNameLeavesNoTemporaryFile) {
     const std::string inject =
         std::string("inject=") + c.call + ":signal=" + std::to_string(c.signal);
     const Result run = Pcm2wav(
-        {"--output", out.Folder(), a}, in_.path(),
+        {"--output", out.Folder(), a}, in_.Path(),
         {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=linkat,rename", "-e", inject});
     EXPECT_TRUE(run.signal == c.signal || run.exit == 128 + c.signal)
         << "exit " << run.exit << ", signal " << run.signal;
-    EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"080.wav"});
+    EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"080.wav"});
     EXPECT_EQ(ReadBytes(out / "080.wav"), EngineOutput(a, okWav, "16"));
   }
 }
 
 TEST_F(Pcm2wavTest, HelpAndVersion) {
-  const Result help = Pcm2wav({"--help"}, out_.path());
+  const Result help = Pcm2wav({"--help"}, out_.Path());
   EXPECT_EQ(help.exit, 0);
   EXPECT_NE(help.out.find("Usage: pcm2wav [OPTIONS] FILE_OR_FOLDER..."), std::string::npos);
   for (const char* option : {"--raw", "--rate", "--output", "--quiet", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const Result version = Pcm2wav({"--version"}, out_.path());
+  const Result version = Pcm2wav({"--version"}, out_.Path());
   EXPECT_EQ(version.exit, 0);
   EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "pcm2wav (pcmconvert) 1.0.0");
 }
@@ -642,19 +642,19 @@ TEST_F(Pcm2wavTest, ADryRunFailsWhereARealRunWould) {
   WriteBytes(in_ / "big.pcm", {});
   for (const Case& c : cases) {
     for (const bool dry : {true, false}) {
-      fs::remove_all(out_.path());
-      fs::create_directories(out_.path());
+      fs::remove_all(out_.Path());
+      fs::create_directories(out_.Path());
       c.arrange();
-      const std::vector<std::string> before = Listing(out_.path());
+      const std::vector<std::string> before = Listing(out_.Path());
       std::vector<std::string> args = {"-o", out_.Folder(), c.input};
       if (dry) args.insert(args.begin(), "--dry-run");
-      const Result run = Pcm2wav(args, in_.path());
+      const Result run = Pcm2wav(args, in_.Path());
       EXPECT_EQ(run.exit, 1) << c.what << (dry ? ", dry" : "");
       EXPECT_EQ(run.err, c.err) << c.what << (dry ? ", dry" : "");
       if (dry) {
         EXPECT_EQ(run.out, "") << c.what;
       }
-      EXPECT_EQ(Listing(out_.path()), before) << c.what;
+      EXPECT_EQ(Listing(out_.Path()), before) << c.what;
     }
   }
 }
@@ -664,7 +664,7 @@ TEST_F(Pcm2wavTest, StandardOutputThatIsTheInputIsRefused) {
   const std::string a = Input("001.PCM", 100);
   const Bytes before = ReadBytes(a);
   const Result run =
-      Pcm2wav({"--stdout", a}, in_.path(), {"sh", "-c", "exec \"$0\" \"$@\" >>\"$2\""});
+      Pcm2wav({"--stdout", a}, in_.Path(), {"sh", "-c", "exec \"$0\" \"$@\" >>\"$2\""});
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "pcm2wav: " + a + ": I/O error 32.\n0 converted, 1 failed\n");
   EXPECT_EQ(ReadBytes(a), before);
@@ -788,9 +788,9 @@ TEST_F(Pcm2wavTest, AProgressLineFitsTheTerminalAndIsClearedWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(in_.path());
-    fs::remove_all(out_.path());
-    fs::create_directories(out_.path());
+    fs::remove_all(in_.Path());
+    fs::remove_all(out_.Path());
+    fs::create_directories(out_.Path());
     Input("cd/" + c.name, 100, 1);
     Input("cd/" + std::string(100, 'v') + ".pcm", 100, 2);
     const auto [exit, output] =
@@ -929,15 +929,15 @@ TEST_F(Pcm2wavTest, OptionsOfTheCommandLine) {
       {"-V", {"-V"}, false, 0, {}, "pcm2wav (pcmconvert) 1.0.0\n", ""},
   };
   for (const Case& c : cases) {
-    fs::remove_all(out_.path());
-    fs::create_directories(out_.path());
+    fs::remove_all(out_.Path());
+    fs::create_directories(out_.Path());
     if (c.earlier) WriteBytes(out_ / "001.wav", keep);
-    const Result run = Pcm2wav(c.args, in_.path());
+    const Result run = Pcm2wav(c.args, in_.Path());
     EXPECT_EQ(run.exit, c.exit) << c.what;
     EXPECT_EQ(run.out, c.out) << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
     std::map<std::string, Bytes> after;
-    for (const std::string& name : Listing(out_.path())) after[name] = ReadBytes(out_ / name);
+    for (const std::string& name : Listing(out_.Path())) after[name] = ReadBytes(out_ / name);
     EXPECT_EQ(after, c.after) << c.what;
   }
 }
@@ -989,7 +989,7 @@ TEST_F(Pcm2wavTest, NoClobberOnAStickConvertsSkipsAndResumes) {
     };
     const std::vector<std::string> resume = {"-r", "22", "-n", "-o", music, cd};
 
-    const Result first = Pcm2wav(resume, in_.path());
+    const Result first = Pcm2wav(resume, in_.Path());
     EXPECT_EQ(first.exit, 0);
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.out,
@@ -999,7 +999,7 @@ TEST_F(Pcm2wavTest, NoClobberOnAStickConvertsSkipsAndResumes) {
     // Again: every output is kept as it is, the user's change too.
     WriteBytes(fs::path(music) / "002.wav", {'m', 'i', 'n', 'e'});
     std::map<std::string, Bytes> before = contents();
-    const Result again = Pcm2wav(resume, in_.path());
+    const Result again = Pcm2wav(resume, in_.Path());
     EXPECT_EQ(again.exit, 0);
     EXPECT_EQ(again.out, "0 converted, 4 skipped, 0 failed, 0 bytes written\n");
     EXPECT_EQ(contents(), before);
@@ -1007,7 +1007,7 @@ TEST_F(Pcm2wavTest, NoClobberOnAStickConvertsSkipsAndResumes) {
     // A run that stopped after two files is finished by the same command.
     fs::remove(fs::path(music) / "003.wav");
     fs::remove(fs::path(music) / "004.wav");
-    const Result resumed = Pcm2wav(resume, in_.path());
+    const Result resumed = Pcm2wav(resume, in_.Path());
     EXPECT_EQ(resumed.exit, 0);
     EXPECT_EQ(resumed.out,
               "2 converted, 2 skipped, 0 failed, " + std::to_string(2 * 1544) + " bytes written\n");
@@ -1035,17 +1035,17 @@ TEST_F(Pcm2wavTest, OnAStickAKeptOutputIsWholeOrAbsentWhateverHappensAsItTakesIt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inject);
     const FuseStick stick(StickFormat::kFat);
-    const Result run = Pcm2wav({"-n", "-o", stick.Folder(), a}, in_.path(),
+    const Result run = Pcm2wav({"-n", "-o", stick.Folder(), a}, in_.Path(),
                                {"prlimit", "--core=0", "env", kNoLeakCheck, "strace", "-f", "-qq",
                                 "-o", "/dev/null", "-e", "trace=rename", "-e", c.inject});
     EXPECT_EQ(run.exit, c.exit) << run.err;
     EXPECT_EQ(run.signal, c.signal);
     if (c.output) {
-      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"080.wav"});
+      EXPECT_EQ(Listing(stick.Path()), std::vector<std::string>{"080.wav"});
       EXPECT_EQ(ReadBytes(stick / "080.wav"), EngineOutput(a, okWav, "16"));
     } else {
       EXPECT_EQ(run.err, "pcm2wav: " + (stick / "080.wav") + ": I/O error 29.\n");
-      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{});
+      EXPECT_EQ(Listing(stick.Path()), std::vector<std::string>{});
     }
   }
 }
@@ -1055,41 +1055,41 @@ TEST_F(Pcm2wavTest, WhatAKilledRunLeftIsRemovedByTheNextAndNothingElse) {
   PCM_SKIP_UNLESS_STICK(StickFormat::kFat);
   const std::string a = Input("cd/001.PCM", 3000, 1), b = Input("cd/002.PCM", 3000, 2);
   const std::string big = in_ / "big/003.PCM", later = Input("later/005.PCM", 3000, 5);
-  fs::create_directories(in_.path() / "big");
+  fs::create_directories(in_.Path() / "big");
   WriteBytes(big, {});
   fs::resize_file(big, std::uintmax_t{1} << 30);  // sparse: 512 MiB of output for nothing
   const FuseStick stick(StickFormat::kFat, 256);
 
   const Result killed =
-      Pcm2wav({"-q", "-o", stick.Folder(), a, b, big}, in_.path(), {}, {}, [](pid_t pid) {
+      Pcm2wav({"-q", "-o", stick.Folder(), a, b, big}, in_.Path(), {}, {}, [](pid_t pid) {
         WaitUntilWellIntoTheCopy(pid);
         ::kill(pid, SIGKILL);
       });
   EXPECT_EQ(killed.signal, SIGKILL);
-  const std::vector<std::string> leftover = TemporaryFilesIn(stick.path());
+  const std::vector<std::string> leftover = TemporaryFilesIn(stick.Path());
   ASSERT_EQ(leftover.size(), 1u) << "SIGKILL left no temporary file to remove";
 
   // A user's file of a like name, and a run that is alive (stopped midway) into the folder.
   WriteBytes(stick / ".pcmconv-notes.tmp", {'n', 'o', 't', 'e', 's'});
   const Result live =
-      Pcm2wav({"-q", "-o", stick.Folder(), big}, in_.path(), {}, {}, [&](pid_t pid) {
+      Pcm2wav({"-q", "-o", stick.Folder(), big}, in_.Path(), {}, {}, [&](pid_t pid) {
         WaitUntilWellIntoTheCopy(pid);
         ::kill(pid, SIGSTOP);
-        const Result next = Pcm2wav({"-o", stick.Folder(), later}, in_.path());
+        const Result next = Pcm2wav({"-o", stick.Folder(), later}, in_.Path());
         EXPECT_EQ(next.exit, 0) << next.err;
         // The live run's file alone is left of the two.
-        const std::vector<std::string> temps = TemporaryFilesIn(stick.path());
+        const std::vector<std::string> temps = TemporaryFilesIn(stick.Path());
         EXPECT_EQ(temps.size(), 1u);
         EXPECT_EQ(std::count(temps.begin(), temps.end(), leftover[0]), 0);
         std::vector<std::string> expected = {".pcmconv-notes.tmp", "001.wav", "002.wav", "005.wav"};
         expected.insert(expected.end(), temps.begin(), temps.end());
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(Listing(stick.path()), expected);
+        EXPECT_EQ(Listing(stick.Path()), expected);
         ::kill(pid, SIGTERM);  // waits for the SIGCONT
         ::kill(pid, SIGCONT);
       });
   EXPECT_EQ(live.signal, SIGTERM);
-  EXPECT_EQ(Listing(stick.path()),
+  EXPECT_EQ(Listing(stick.Path()),
             (std::vector<std::string>{".pcmconv-notes.tmp", "001.wav", "002.wav", "005.wav"}));
   EXPECT_EQ(ReadBytes(stick / "001.wav"), EngineOutput(a, okWav, "16"));
   EXPECT_EQ(ReadBytes(stick / "002.wav"), EngineOutput(b, okWav, "16"));
@@ -1108,16 +1108,16 @@ TEST_F(Pcm2wavTest, AStickDetachedDuringARunFailsTheRestAndWritesNothingElsewher
     SCOPED_TRACE(StickName(format));
     FuseStick stick(format, 128);
     const Result run =
-        Pcm2wav({"-o", stick.Folder(), huge, big1, big2}, in_.path(), {}, {}, [&](pid_t) {
+        Pcm2wav({"-o", stick.Folder(), huge, big1, big2}, in_.Path(), {}, {}, [&](pid_t) {
           // Once the first output is being written, under its temporary name.
-          for (int i = 0; i < 1000 && Listing(stick.path()).empty(); ++i) ::usleep(10000);
+          for (int i = 0; i < 1000 && Listing(stick.Path()).empty(); ++i) ::usleep(10000);
           stick.UnmountLazily();
         });
     EXPECT_EQ(run.exit, 1);
     const std::string line = "pcm2wav: " + stick.Folder() + ": Invalid filename.\n";
     EXPECT_EQ(run.err, line + line + line);
     EXPECT_EQ(run.out, "0 converted, 3 failed, 0 bytes written\n");
-    EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{});
+    EXPECT_EQ(Listing(stick.Path()), std::vector<std::string>{});
   }
 }
 
@@ -1139,7 +1139,7 @@ TEST_F(Pcm2wavTest, WithoutLocksOnlyALeftoverUnchangedFor10MinutesIsRemoved) {
     const timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (out_ / c.name).c_str(), times, 0), 0);
   }
-  const Result run = Pcm2wav({"-q", "-o", out_.Folder(), a}, in_.path(),
+  const Result run = Pcm2wav({"-q", "-o", out_.Folder(), a}, in_.Path(),
                              {"env", kNoLeakCheck, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
                               "inject=fcntl:error=ENOLCK"});
   EXPECT_EQ(run.exit, 0) << run.err;
@@ -1148,7 +1148,7 @@ TEST_F(Pcm2wavTest, WithoutLocksOnlyALeftoverUnchangedFor10MinutesIsRemoved) {
     if (!c.removed) expected.push_back(c.name);
   }
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Listing(out_.path()), expected);
+  EXPECT_EQ(Listing(out_.Path()), expected);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ TEST(BatchInputs, AFolderTakesItsPcmFilesWithOrWithoutACdVersion) {
   }
   Recorder report;
   batch::BatchTotals totals;
-  EXPECT_EQ(batch::ExpandInputs({cd.path().string()}, report, totals),
+  EXPECT_EQ(batch::ExpandInputs({cd.Path().string()}, report, totals),
             (std::vector<std::string>{cd / "001.PCM;1", cd / "002.pcm;12345", cd / "003.PCM"}));
-  EXPECT_EQ(totals.Failed, 0);
+  EXPECT_EQ(totals.failed, 0);
   EXPECT_TRUE(report.lines.empty());
 }
 
@@ -41,21 +41,21 @@ TEST(BatchOutputs, ASecondVersionOfOneNameIsAlreadyWrittenByThisRun) {
     Recorder report;
     batch::BatchTotals totals;
     const std::vector<std::string> inputs =
-        batch::ExpandInputs({cd.path().string()}, report, totals);
+        batch::ExpandInputs({cd.Path().string()}, report, totals);
     batch::BatchOptions options;
-    options.OutputFolder = out.Folder();
-    options.DryRun = dry;
+    options.outputFolder = out.Folder();
+    options.dryRun = dry;
     batch::RunBatch(inputs, options, report, totals);
     std::vector<std::string> lines = {cd / "001.PCM;2" + ": " + out.Folder() +
                                       "001.wav was already written by this run; not overwritten"};
     if (dry) lines.insert(lines.begin(), "would write " + out.Folder() + "001.wav");
     EXPECT_EQ(report.lines, lines);
-    EXPECT_EQ(totals.Converted, 1);
-    EXPECT_EQ(totals.Failed, 1);
+    EXPECT_EQ(totals.converted, 1);
+    EXPECT_EQ(totals.failed, 1);
     if (dry) {
-      EXPECT_TRUE(Listing(out.path()).empty());
+      EXPECT_TRUE(Listing(out.Path()).empty());
     } else {
-      EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"001.wav"});
+      EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"001.wav"});
       EXPECT_EQ(ReadBytes(out / "001.wav"), first);
     }
   }
@@ -104,7 +104,7 @@ TEST(BatchRun, InputByInputKeepsTheRunsChecks) {
         WriteBytes(inputs.back(), MakePcm(50, 5));
       }
       batch::BatchOptions options;
-      options.OutputFolder = out.Folder();
+      options.outputFolder = out.Folder();
       batch::BatchTotals totals;
       std::vector<std::string> lines;
       if (oneByOne) {
@@ -127,9 +127,9 @@ TEST(BatchRun, InputByInputKeepsTheRunsChecks) {
         expected.push_back(line);
       }
       EXPECT_EQ(lines, expected) << (oneByOne ? "input by input" : "RunBatch");
-      EXPECT_EQ(totals.Converted, c.converted);
-      EXPECT_EQ(totals.Failed, static_cast<int>(inputs.size()) - c.converted);
-      EXPECT_EQ(Listing(out.path()), c.after);
+      EXPECT_EQ(totals.converted, c.converted);
+      EXPECT_EQ(totals.failed, static_cast<int>(inputs.size()) - c.converted);
+      EXPECT_EQ(Listing(out.Path()), c.after);
     };
     run(stepped, true);
     run(whole, false);
@@ -156,13 +156,13 @@ TEST(BatchRun, AStopLeavesTheInputsNotStartedUnconverted) {
     bool StopRequested() override { return started == stopAt; }
   } report;
   batch::BatchOptions options;
-  options.OutputFolder = out.Folder();
+  options.outputFolder = out.Folder();
   batch::BatchTotals totals;
   batch::RunBatch(inputs, options, report, totals);
   EXPECT_EQ(report.started, 2u);
-  EXPECT_EQ(totals.Converted, 2);
-  EXPECT_EQ(totals.NotConverted, 2);
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav", "2.wav"}));
+  EXPECT_EQ(totals.converted, 2);
+  EXPECT_EQ(totals.notConverted, 2);
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"1.wav", "2.wav"}));
 
   // Once stopped, a run has nothing left to take.
   batch::BatchRun run(inputs, options);
@@ -171,7 +171,7 @@ TEST(BatchRun, AStopLeavesTheInputsNotStartedUnconverted) {
   batch::BatchTotals stopped;
   EXPECT_FALSE(run.NextInput(report, stopped));
   EXPECT_FALSE(run.NextInput(report, stopped));
-  EXPECT_EQ(stopped.NotConverted, 4);
+  EXPECT_EQ(stopped.notConverted, 4);
   EXPECT_EQ(report.started, 0u);
 }
 
@@ -190,7 +190,7 @@ TEST(BatchRun, AskingAgainForTheNextInputKeepsTheOneBegun) {
     void Starting(std::size_t d, std::size_t, const std::string&) override { done.push_back(d); }
   } report;
   batch::BatchOptions options;
-  options.OutputFolder = out.Folder();
+  options.outputFolder = out.Folder();
   batch::BatchTotals totals;
   batch::BatchRun run(inputs, options);
   // What a reader may fetch ahead: the input after the one begun, and none after the last.
@@ -202,9 +202,9 @@ TEST(BatchRun, AskingAgainForTheNextInputKeepsTheOneBegun) {
   }
   EXPECT_EQ(upcoming, (std::vector<std::string>{inputs[1], inputs[2], ""}));
   EXPECT_EQ(report.done, (std::vector<std::size_t>{0, 1, 2}));
-  EXPECT_EQ(totals.Converted, 3);
-  EXPECT_EQ(totals.NotConverted, 0);
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav", "2.wav", "3.wav"}));
+  EXPECT_EQ(totals.converted, 3);
+  EXPECT_EQ(totals.notConverted, 0);
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"1.wav", "2.wav", "3.wav"}));
 }
 
 // Where an output folder is: a plain temporary folder (case-sensitive on Linux, not under
@@ -220,11 +220,11 @@ class OutputPlace {
 #endif
     (void)where;
   }
-  fs::path path() const {
+  fs::path Path() const {
 #ifndef _WIN32
-    if (stick_) return stick_->path();
+    if (stick_) return stick_->Path();
 #endif
-    return plain_.path();
+    return plain_.Path();
   }
 
  private:
@@ -326,7 +326,7 @@ TEST(BatchOutputs, TwoSpellingsOfOneNameAreOneFileWhereTheFolderFoldsCase) {
         SCOPED_TRACE(std::string(c.what) + " on " + PlaceName(where) +
                      (dry ? ", dry run" : ", real run"));
         const OutputPlace place(where);
-        const fs::path outPath = c.sub.empty() ? place.path() : place.path() / c.sub;
+        const fs::path outPath = c.sub.empty() ? place.Path() : place.Path() / c.sub;
         fs::create_directories(outPath);
         const std::string out = (outPath / "").string();
         std::vector<std::string> inputs = {cd / "A.PCM", cd / "a.pcm"};
@@ -341,8 +341,8 @@ TEST(BatchOutputs, TwoSpellingsOfOneNameAreOneFileWhereTheFolderFoldsCase) {
         Recorder report;
         batch::BatchTotals totals;
         batch::BatchOptions options;
-        options.OutputFolder = out;
-        options.DryRun = dry;
+        options.outputFolder = out;
+        options.dryRun = dry;
         batch::RunBatch(inputs, options, report, totals);
 
         std::vector<std::string> lines;
@@ -356,8 +356,8 @@ TEST(BatchOutputs, TwoSpellingsOfOneNameAreOneFileWhereTheFolderFoldsCase) {
           lines.push_back(line);
         }
         EXPECT_EQ(report.lines, lines);
-        EXPECT_EQ(totals.Converted, expected.converted);
-        EXPECT_EQ(totals.Failed, static_cast<int>(inputs.size()) - expected.converted);
+        EXPECT_EQ(totals.converted, expected.converted);
+        EXPECT_EQ(totals.failed, static_cast<int>(inputs.size()) - expected.converted);
         if (dry) {
           EXPECT_EQ(Listing(outPath), before);
           continue;
@@ -369,16 +369,16 @@ TEST(BatchOutputs, TwoSpellingsOfOneNameAreOneFileWhereTheFolderFoldsCase) {
         }
         EXPECT_EQ(Listing(outPath), names);
 
-        // Resumed with NoClobber, the run keeps what it wrote and reports every collision again:
+        // Resumed with noClobber, the run keeps what it wrote and reports every collision again:
         // a kept output is still this run's, not the next input's.
         Recorder resumed;
         batch::BatchTotals resumedTotals;
-        options.NoClobber = true;
+        options.noClobber = true;
         batch::RunBatch(inputs, options, resumed, resumedTotals);
         EXPECT_EQ(resumed.lines, lines) << "resumed";
-        EXPECT_EQ(resumedTotals.Skipped, expected.converted) << "resumed";
-        EXPECT_EQ(resumedTotals.Failed, totals.Failed) << "resumed";
-        EXPECT_EQ(resumedTotals.Converted, 0) << "resumed";
+        EXPECT_EQ(resumedTotals.skipped, expected.converted) << "resumed";
+        EXPECT_EQ(resumedTotals.failed, totals.failed) << "resumed";
+        EXPECT_EQ(resumedTotals.converted, 0) << "resumed";
         EXPECT_EQ(Listing(outPath), names) << "resumed";
       }
     }

@@ -23,7 +23,7 @@ namespace {
 
 TEST(ConversionFaults, FullDiskLeavesNothingAndKeepsTheEarlierOutput) {
   TempDir in, mnt;
-  if (::mount("tmpfs", mnt.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+  if (::mount("tmpfs", mnt.Path().c_str(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   }
   const std::string input = in / "010.PCM";
@@ -39,7 +39,7 @@ TEST(ConversionFaults, FullDiskLeavesNothingAndKeepsTheEarlierOutput) {
           RunConversion({input, mnt.Folder(), okWav, "16"});
         },
         112, "I/O error 112");
-    EXPECT_EQ(Listing(mnt.path()), std::vector<std::string>{"010.wav"});
+    EXPECT_EQ(Listing(mnt.Path()), std::vector<std::string>{"010.wav"});
     EXPECT_EQ(ReadBytes(mnt / "010.wav"), earlier);
     // And with room enough, either way replaces it.
     const Bytes small = MakePcm(1000);
@@ -50,7 +50,7 @@ TEST(ConversionFaults, FullDiskLeavesNothingAndKeepsTheEarlierOutput) {
     WriteBytes(input, MakePcm(400 * 1024));
   }
   SetUnnamedTemporaryOutputs(true);
-  ::umount(mnt.path().c_str());
+  ::umount(mnt.Path().c_str());
 }
 
 TEST(ConversionFaults, UnprivilegedUserIsAccessDenied) {
@@ -59,7 +59,7 @@ TEST(ConversionFaults, UnprivilegedUserIsAccessDenied) {
   const std::string input = in / "011.PCM";
   WriteBytes(input, MakePcm(100));
   // Read-only to everyone; the owner too, for a run that is not root.
-  fs::permissions(out.path(), fs::perms::owner_read | fs::perms::owner_exec |
+  fs::permissions(out.Path(), fs::perms::owner_read | fs::perms::owner_exec |
                                   fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
   const bool root = ::geteuid() == 0;
@@ -80,7 +80,7 @@ TEST(ConversionFaults, UnprivilegedUserIsAccessDenied) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not drop privileges, 101: no error, "
                                        "102: another error than File access denied";
-  EXPECT_TRUE(Listing(out.path()).empty());
+  EXPECT_TRUE(Listing(out.Path()).empty());
 }
 
 TEST(ConversionFaults, FailedReadIsAnErrorNotAnEnd) {
@@ -90,7 +90,7 @@ TEST(ConversionFaults, FailedReadIsAnErrorNotAnEnd) {
   if (!fs::exists(failing)) GTEST_SKIP() << failing << " is not on this system";
   TempDir out;
   ExpectInOutError([&] { RunConversion({failing, out.Folder(), okRaw, ""}); }, 23, "I/O error 23");
-  EXPECT_TRUE(Listing(out.path()).empty());
+  EXPECT_TRUE(Listing(out.Path()).empty());
 }
 
 TEST(ConversionFaults, TheSizeTakenIsExactlyTheSizeCopied) {
@@ -123,7 +123,7 @@ TEST(ConversionFaults, TheSizeTakenIsExactlyTheSizeCopied) {
             },
             100, "Read beyond end of file");
       }
-      EXPECT_TRUE(Listing(out.path()).empty());
+      EXPECT_TRUE(Listing(out.Path()).empty());
     }
   }
 }
@@ -155,12 +155,12 @@ TEST(ConversionFaults, WriteProtectedEarlierOutputIsRefusedAndStays) {
     fs::perms mode;
     bool asNobody;
   };
-  const fs::perms rw_r_r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::others_read;
+  const fs::perms rwRR = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::others_read;
   const Case cases[] = {
       {"no write bit at all, which root respects too",
        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},
-      {"writable by its owner only, converted by another user", rw_r_r, true},
+      {"writable by its owner only, converted by another user", rwRR, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,14 +170,14 @@ TEST(ConversionFaults, WriteProtectedEarlierOutputIsRefusedAndStays) {
     WriteBytes(out / "030.wav", earlier);
     fs::permissions(out / "030.wav", c.mode);
     // The folder lets anyone create files, so only the earlier file can stop the conversion.
-    fs::permissions(out.path(), fs::perms::all);
+    fs::permissions(out.Path(), fs::perms::all);
     auto convert = [&] { RunConversion({input, out.Folder(), okWav, "16"}); };
     if (c.asNobody) {
       EXPECT_EQ(CodeAsNobody(convert), 5);
     } else {
       ExpectInOutError(convert, 5, "File access denied");
     }
-    EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"030.wav"});
+    EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"030.wav"});
     EXPECT_EQ(ReadBytes(out / "030.wav"), earlier);
     EXPECT_EQ(fs::status(out / "030.wav").permissions(), c.mode);
   }
@@ -219,8 +219,8 @@ TEST(ConversionFaults, EachReasonAnInputCannotBeFoundHasItsOwnCode) {
   fs::create_directory(dir / "closed");
   WriteBytes(dir / "closed/001.PCM", {0, 1});
   fs::permissions(dir / "closed", fs::perms::owner_all);
-  fs::permissions(dir.path(), fs::perms::all);
-  fs::permissions(out.path(), fs::perms::all);
+  fs::permissions(dir.Path(), fs::perms::all);
+  fs::permissions(out.Path(), fs::perms::all);
   struct Case {
     std::string path;
     int code;
@@ -231,7 +231,7 @@ TEST(ConversionFaults, EachReasonAnInputCannotBeFoundHasItsOwnCode) {
       {dir / "no such folder/001.PCM", 3, false},
       {dir / "file/001.PCM", 3, false},  // a file where a folder should be
       {dir / std::string(300, 'x'), 206, false},
-      {dir.path().string(), 2, false},  // a folder
+      {dir.Path().string(), 2, false},  // a folder
       {dir / "fifo", 2, false},         // would block an open for reading: never opened
       {"/dev/zero", 2, false},          // endless: never read
       {dir / "closed/001.PCM", 5, true},
@@ -251,7 +251,7 @@ TEST(ConversionFaults, EachReasonAnInputCannotBeFoundHasItsOwnCode) {
       }
     }
   }
-  EXPECT_TRUE(Listing(out.path()).empty());
+  EXPECT_TRUE(Listing(out.Path()).empty());
 }
 
 TEST(ConversionFaults, ASignalMidwayLeavesTheEarlierOutputAndNothingElse) {
@@ -298,7 +298,7 @@ TEST(ConversionFaults, ASignalMidwayLeavesTheEarlierOutputAndNothingElse) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
         << "the child was not ended by the signal: status " << status;
-    EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"040.wav"});
+    EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"040.wav"});
     EXPECT_EQ(ReadBytes(out / "040.wav"), earlier);
   }
 }
@@ -360,9 +360,9 @@ TEST(ConversionFaults, AConversionOntoEachStickGivesTheOutputAndNothingElse) {
     fs::path mounted;
     {
       const FuseStick stick(format);
-      mounted = stick.path();
+      mounted = stick.Path();
       RunConversion({input, stick.Folder(), okRaw, ""});
-      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"090.raw"});
+      EXPECT_EQ(Listing(stick.Path()), std::vector<std::string>{"090.raw"});
       EXPECT_EQ(ReadBytes(stick / "090.raw"), ExpectedSamples(pcm));
     }
     EXPECT_FALSE(fs::exists(mounted.parent_path())) << "left behind: " << mounted;
@@ -386,7 +386,7 @@ TEST(ConversionFaults, AFullStickIsAFullDisk) {
           RunConversion({input, stick.Folder(), okWav, "16"});
         },
         112, "I/O error 112");
-    EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{"120.wav"});
+    EXPECT_EQ(Listing(stick.Path()), std::vector<std::string>{"120.wav"});
     EXPECT_EQ(ReadBytes(stick / "120.wav"), earlier);
   }
 }
@@ -420,7 +420,7 @@ TEST(ConversionFaults, AKeptOutputOnAStickIsPutInPlaceButNeverOverAFileMadeMeanw
         }
       }
       const std::string left = c.meanwhile ? c.meanwhile : "100.wav";
-      EXPECT_EQ(Listing(stick.path()), std::vector<std::string>{left});
+      EXPECT_EQ(Listing(stick.Path()), std::vector<std::string>{left});
       EXPECT_EQ(ReadBytes(stick / left), c.meanwhile ? theirs : data);
       fs::remove(stick / left);
     }
@@ -450,7 +450,7 @@ TEST(ConversionFaults, OnlyTheTemporaryFilesOfGoneRunsAreRemoved) {
   ::close(finish[0]);
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  const std::vector<std::string> liveTemp = Listing(dir.path());
+  const std::vector<std::string> liveTemp = Listing(dir.Path());
   ASSERT_EQ(liveTemp.size(), 1u);
 
   WriteBytes(dir / ".pcmconv-0123abcd.tmp", bytes);  // a killed run's
@@ -471,7 +471,7 @@ TEST(ConversionFaults, OnlyTheTemporaryFilesOfGoneRunsAreRemoved) {
   std::vector<std::string> expected = kept;
   expected.push_back(liveTemp[0]);
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Listing(dir.path()), expected);
+  EXPECT_EQ(Listing(dir.Path()), expected);
   EXPECT_EQ(ReadBytes(elsewhere / "target"), bytes);
 
   ::close(finish[1]);

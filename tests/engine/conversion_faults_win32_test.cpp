@@ -24,12 +24,12 @@ class HeldOpen {
   HeldOpen(const fs::path& path, DWORD access, DWORD share)
       : h_(::CreateFileW(path.wstring().c_str(), access, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr)),
-        error_(ok() ? 0 : ::GetLastError()) {}
+        error_(Ok() ? 0 : ::GetLastError()) {}
   ~HeldOpen() {
-    if (ok()) ::CloseHandle(h_);
+    if (Ok()) ::CloseHandle(h_);
   }
-  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-  DWORD error() const { return error_; }
+  bool Ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  DWORD Error() const { return error_; }
 
  private:
   HANDLE h_;
@@ -70,13 +70,13 @@ TEST(ConversionFaultsWin32, InputHeldWithoutSharingIsASharingViolation) {
   const Bytes pcm = MakePcm(100);
   WriteBytes(in / "020.PCM", pcm);
   HeldOpen other(in / "020.PCM", GENERIC_READ, 0);
-  ASSERT_TRUE(other.ok());
+  ASSERT_TRUE(other.Ok());
   ExpectInOutError(
       [&] {
         RunConversion({in / "020.PCM", out.Folder(), okRaw, ""});
       },
       32, "I/O error 32");
-  EXPECT_TRUE(Listing(out.path()).empty());
+  EXPECT_TRUE(Listing(out.Path()).empty());
 }
 
 TEST(ConversionFaultsWin32, InputHeldElsewhereConvertsWhileOnlyReadersHoldIt) {
@@ -87,7 +87,7 @@ TEST(ConversionFaultsWin32, InputHeldElsewhereConvertsWhileOnlyReadersHoldIt) {
     WriteBytes(in / "024.PCM", pcm);
     {
       HeldOpen held(in / "024.PCM", other.access, other.share);
-      ASSERT_TRUE(held.ok());
+      ASSERT_TRUE(held.Ok());
       if (other.shared) {
         RunConversion({in / "024.PCM", out.Folder(), okRaw, ""});
         EXPECT_EQ(ReadBytes(out / "024.raw"), ExpectedSamples(pcm));
@@ -97,7 +97,7 @@ TEST(ConversionFaultsWin32, InputHeldElsewhereConvertsWhileOnlyReadersHoldIt) {
               RunConversion({in / "024.PCM", out.Folder(), okRaw, ""});
             },
             32, "I/O error 32");
-        EXPECT_TRUE(Listing(out.path()).empty());
+        EXPECT_TRUE(Listing(out.Path()).empty());
       }
     }
     EXPECT_EQ(ReadBytes(in / "024.PCM"), pcm);
@@ -114,9 +114,9 @@ TEST(ConversionFaultsWin32, DuringThePassOthersMayReadTheInputButNotChangeIt) {
     tried = true;
     for (const OtherOpen& other : kOtherOpens) {
       const HeldOpen held(in / "025.PCM", other.access, other.share);
-      EXPECT_EQ(held.ok(), other.shared) << other.who;
+      EXPECT_EQ(held.Ok(), other.shared) << other.who;
       if (!other.shared) {
-        EXPECT_EQ(held.error(), DWORD{ERROR_SHARING_VIOLATION}) << other.who;
+        EXPECT_EQ(held.Error(), DWORD{ERROR_SHARING_VIOLATION}) << other.who;
       }
     }
     // As a second pcm2wav on the same CD file.
@@ -135,14 +135,14 @@ TEST(ConversionFaultsWin32, OutputHeldOpenElsewhereStaysAndNothingIsLeft) {
   WriteBytes(out / "021.raw", earlier);
   {
     HeldOpen other(out / "021.raw", GENERIC_READ, FILE_SHARE_READ);
-    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.Ok());
     ExpectInOutError(
         [&] {
           RunConversion({in / "021.PCM", out.Folder(), okRaw, ""});
         },
         32, "I/O error 32");
   }
-  EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"021.raw"});
+  EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"021.raw"});
   EXPECT_EQ(ReadBytes(out / "021.raw"), earlier);
 }
 
@@ -152,8 +152,8 @@ TEST(ConversionFaultsWin32, ReadOnlyOutputIsAccessDenied) {
   const Bytes earlier = {7, 7};
   WriteBytes(out / "022.wav", earlier);
   ASSERT_TRUE(
-      ::SetFileAttributesW((out.path() / "022.wav").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
-  if (HeldOpen(out / "022.wav", GENERIC_WRITE, FILE_SHARE_READ).ok()) {
+      ::SetFileAttributesW((out.Path() / "022.wav").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  if (HeldOpen(out / "022.wav", GENERIC_WRITE, FILE_SHARE_READ).Ok()) {
     // Wine keeps the attribute as permission bits, which do not stop root.
     GTEST_SKIP() << "the read-only attribute is not enforced for this user";
   }
@@ -162,9 +162,9 @@ TEST(ConversionFaultsWin32, ReadOnlyOutputIsAccessDenied) {
         RunConversion({in / "022.PCM", out.Folder(), okWav, "16"});
       },
       5, "File access denied");
-  EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"022.wav"});
+  EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"022.wav"});
   EXPECT_EQ(ReadBytes(out / "022.wav"), earlier);
-  ::SetFileAttributesW((out.path() / "022.wav").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW((out.Path() / "022.wav").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Windows takes these names for devices in any folder: none is a file to read, nor to write
@@ -182,7 +182,7 @@ TEST(ConversionFaultsWin32, NamesWindowsTakesForDevicesAreInvalidFilenames) {
     ExpectInOutError([&] { CheckOutputCanBeMade(out / name, ExistingOutput::kReplace); }, 3,
                      "Invalid filename");
   }
-  EXPECT_TRUE(Listing(out.path()).empty());
+  EXPECT_TRUE(Listing(out.Path()).empty());
 }
 
 TEST(ConversionFaultsWin32, AKilledConversionLeavesOnlyTheEarlierOutput) {
@@ -192,23 +192,23 @@ TEST(ConversionFaultsWin32, AKilledConversionLeavesOnlyTheEarlierOutput) {
   wchar_t self[MAX_PATH];
   ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
   const fs::path holder = fs::path(self).parent_path() / "hold_output.exe";
-  std::wstring command = L"\"" + holder.wstring() + L"\" \"" + (out.path() / "023.wav").wstring() +
-                         L"\" \"" + (flag.path() / "ready").wstring() + L"\"";
+  std::wstring command = L"\"" + holder.wstring() + L"\" \"" + (out.Path() / "023.wav").wstring() +
+                         L"\" \"" + (flag.Path() / "ready").wstring() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   ASSERT_TRUE(::CreateProcessW(holder.wstring().c_str(), command.data(), nullptr, nullptr, FALSE, 0,
                                nullptr, nullptr, &startup, &process));
-  for (int i = 0; i < 600 && !fs::exists(flag.path() / "ready"); ++i) ::Sleep(50);
-  ASSERT_TRUE(fs::exists(flag.path() / "ready")) << "the holder did not get going";
+  for (int i = 0; i < 600 && !fs::exists(flag.Path() / "ready"); ++i) ::Sleep(50);
+  ASSERT_TRUE(fs::exists(flag.Path() / "ready")) << "the holder did not get going";
   // The temporary file is there while the conversion runs ...
-  EXPECT_EQ(Listing(out.path()).size(), 2u);
+  EXPECT_EQ(Listing(out.Path()).size(), 2u);
   ::TerminateProcess(process.hProcess, 9);
   ::WaitForSingleObject(process.hProcess, 30000);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   // ... and goes with the process, killed as it was.
-  EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"023.wav"});
+  EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"023.wav"});
   EXPECT_EQ(ReadBytes(out / "023.wav"), earlier);
 }
 

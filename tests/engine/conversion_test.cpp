@@ -44,7 +44,7 @@ TEST_F(ConversionTest, WavIsHeaderThenSamples) {
   const Bytes pcm = MakePcm(1001);
   const std::string input = MakeInput("001.PCM", pcm);
   Convert(input, out_.Folder(), okWav, "16");
-  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"001.wav"});
+  EXPECT_EQ(Listing(out_.Path()), std::vector<std::string>{"001.wav"});
   EXPECT_EQ(ReadBytes(out_ / "001.wav"), Concat(WavHeaderFor(1001, 16000), ExpectedSamples(pcm)));
 }
 
@@ -85,10 +85,10 @@ TEST_F(ConversionTest, EmptyInputGivesTheHeaderAlone) {
 TEST_F(ConversionTest, EmptyFolderWritesIntoTheCurrentFolder) {
   const std::string input = MakeInput("003.PCM", MakePcm(10));
   const fs::path before = fs::current_path();
-  fs::current_path(out_.path());
+  fs::current_path(out_.Path());
   Convert(input, "", okRaw);
   fs::current_path(before);
-  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"003.raw"});
+  EXPECT_EQ(Listing(out_.Path()), std::vector<std::string>{"003.raw"});
 }
 
 TEST_F(ConversionTest, ConvertingAgainReplacesTheOutputAndLeavesNothingElse) {
@@ -99,7 +99,7 @@ TEST_F(ConversionTest, ConvertingAgainReplacesTheOutputAndLeavesNothingElse) {
   WriteBytes(input, pcm2);
   Convert(input, out_.Folder(), okWav);
   EXPECT_EQ(ReadBytes(out_ / "004.wav"), Concat(WavHeaderFor(40, 16000), ExpectedSamples(pcm2)));
-  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"004.wav"});
+  EXPECT_EQ(Listing(out_.Path()), std::vector<std::string>{"004.wav"});
 }
 
 // Where the bytes go and in which pieces, as the file system sees them.
@@ -158,7 +158,7 @@ TEST_F(ConversionTest, AKeptOutputStaysWhenItIsThereAtTheStartOrComesMeanwhile) 
         },
         80, "I/O error 80");
     EXPECT_EQ(ReadBytes(out_ / "005.wav"), earlier) << "unnamed " << unnamed;
-    EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"005.wav"}) << "unnamed " << unnamed;
+    EXPECT_EQ(Listing(out_.Path()), std::vector<std::string>{"005.wav"}) << "unnamed " << unnamed;
 
     fs::remove(out_ / "005.wav");
     RunConversion({input, out_.Folder(), okWav, "16"}, ExistingOutput::kKeep);
@@ -171,9 +171,9 @@ TEST_F(ConversionTest, AKeptOutputStaysWhenItIsThereAtTheStartOrComesMeanwhile) 
 // The failures every system can produce for real, with the codes Windows gives them.
 TEST_F(ConversionTest, MissingOutputFolderIsInvalidFilename) {
   const std::string input = MakeInput("005.PCM", MakePcm(10));
-  const std::string missing = (out_.path() / "no such folder" / "").string();
+  const std::string missing = (out_.Path() / "no such folder" / "").string();
   ExpectInOutError([&] { Convert(input, missing, okWav); }, 3, "Invalid filename");
-  EXPECT_TRUE(Listing(out_.path()).empty());
+  EXPECT_TRUE(Listing(out_.Path()).empty());
 }
 
 TEST_F(ConversionTest, MissingInputIsFileNotFound) {
@@ -183,12 +183,12 @@ TEST_F(ConversionTest, MissingInputIsFileNotFound) {
     ExpectInOutError([&] { Convert(input, out_.Folder(), kind); }, 2, "File not found");
   }
   // A folder is not a file to convert either.
-  ExpectInOutError([&] { Convert(in_.path().string(), out_.Folder(), okRaw); }, 2,
+  ExpectInOutError([&] { Convert(in_.Path().string(), out_.Folder(), okRaw); }, 2,
                    "File not found");
   // Nor is a file whose folder is missing: that is the folder's own code.
   ExpectInOutError([&] { Convert(in_ / "gone/006.PCM", out_.Folder(), okRaw); }, 3,
                    "Invalid filename");
-  EXPECT_TRUE(Listing(out_.path()).empty());
+  EXPECT_TRUE(Listing(out_.Path()).empty());
 }
 
 TEST_F(ConversionTest, OutputNamingAFolderIsAccessDenied) {
@@ -196,7 +196,7 @@ TEST_F(ConversionTest, OutputNamingAFolderIsAccessDenied) {
   fs::create_directory(out_ / "007.wav");
   WriteBytes(out_ / "007.wav/keep", {1, 2, 3});
   ExpectInOutError([&] { Convert(input, out_.Folder(), okWav); }, 5, "File access denied");
-  EXPECT_EQ(Listing(out_.path()), std::vector<std::string>{"007.wav"});
+  EXPECT_EQ(Listing(out_.Path()), std::vector<std::string>{"007.wav"});
   EXPECT_EQ(ReadBytes(out_ / "007.wav/keep"), (Bytes{1, 2, 3}));
 }
 
@@ -212,7 +212,7 @@ TEST_F(ConversionTest, OutputNamingTheInputNeverTouchesIt) {
 
   EXPECT_EQ(ReadBytes(song), pcm);
   EXPECT_EQ(ReadBytes(track), pcm);
-  EXPECT_EQ(Listing(in_.path()), (std::vector<std::string>{"001.PCM", "001.raw", "song.wav"}));
+  EXPECT_EQ(Listing(in_.Path()), (std::vector<std::string>{"001.PCM", "001.raw", "song.wav"}));
 }
 
 TEST_F(ConversionTest, BusyCursorIsRestoredOnEveryPathOut) {
@@ -222,7 +222,7 @@ TEST_F(ConversionTest, BusyCursorIsRestoredOnEveryPathOut) {
   Convert(input, out_.Folder(), okWav);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(restored, 1);
-  EXPECT_THROW(Convert(input, (out_.path() / "missing" / "").string(), okWav), EInOutError);
+  EXPECT_THROW(Convert(input, (out_.Path() / "missing" / "").string(), okWav), EInOutError);
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(restored, 2);
   SetBusyCursorHooks({}, {});
@@ -234,14 +234,14 @@ TEST_F(ConversionTest, WavTooLargeForItsHeaderIsRefusedBeforeWriting) {
   WriteBytes(input, {});
   fs::resize_file(input, 2 * (kMaxWavDataSize + 1));
   ExpectInOutError([&] { Convert(input, out_.Folder(), okWav); }, 223, "I/O error 223");
-  EXPECT_TRUE(Listing(out_.path()).empty());
+  EXPECT_TRUE(Listing(out_.Path()).empty());
 }
 
 TEST(FileNamesIn, ListsTheWantedRegularFilesOnly) {
   TempDir dir;
   for (const char* name : {"a.pcm", "B.PCM", "notes.txt"}) WriteBytes(dir / name, {1});
   fs::create_directory(dir / "folder.pcm");
-  std::vector<std::string> names = FileNamesIn(dir.path().string(), [](const std::string& name) {
+  std::vector<std::string> names = FileNamesIn(dir.Path().string(), [](const std::string& name) {
     return name.size() > 4 && (name.ends_with(".pcm") || name.ends_with(".PCM"));
   });
   std::sort(names.begin(), names.end());

@@ -24,11 +24,11 @@ TEST(StickNames, AnInputIsNeverReplacedByItsOutputInAnotherCase) {
       continue;
     }
     const FuseStick stick(format);
-    fs::create_directory(stick.path() / "Music");
+    fs::create_directory(stick.Path() / "Music");
     const std::string input = stick / "Music/001.WAV";
     WriteBytes(input, user);
     const TempDir links;  // the stick has no links of its own
-    fs::create_directory_symlink(stick.path() / "MUSIC", links.path() / "link");
+    fs::create_directory_symlink(stick.Path() / "MUSIC", links.Path() / "link");
     for (const std::string& folder : {stick / "Music/", stick / "MUSIC/", links / "link/"}) {
       for (const bool check : {true, false}) {
         SCOPED_TRACE(folder + (check ? ", checked" : ", converted"));
@@ -40,13 +40,13 @@ TEST(StickNames, AnInputIsNeverReplacedByItsOutputInAnotherCase) {
             32, "I/O error 32");
       }
     }
-    EXPECT_EQ(Listing(stick.path() / "Music"), std::vector<std::string>{"001.WAV"});
+    EXPECT_EQ(Listing(stick.Path() / "Music"), std::vector<std::string>{"001.WAV"});
     EXPECT_EQ(ReadBytes(input), user);
   }
   const TempDir plain;
   WriteBytes(plain / "001.WAV", user);
   RunConversion({plain / "001.WAV", plain.Folder(), okWav, "16"});
-  EXPECT_EQ(Listing(plain.path()), (std::vector<std::string>{"001.WAV", "001.wav"}));
+  EXPECT_EQ(Listing(plain.Path()), (std::vector<std::string>{"001.WAV", "001.wav"}));
   EXPECT_EQ(ReadBytes(plain / "001.WAV"), user);
 }
 

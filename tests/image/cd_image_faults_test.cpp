@@ -11,7 +11,7 @@
 namespace pcm::test {
 namespace {
 
-namespace C = FileErrorCode;
+namespace C = file_error_code;
 using image::ByteRange;
 using image::CdImage;
 using image::MemorySectorSource;
@@ -35,7 +35,7 @@ Bytes MultiExtentImage() {
       .Put(22, Filled(4096, 'a'))
       .Put(24, Filled(100, 'c'))
       .Put(25, Filled(5, 'd'))
-      .bytes();
+      .Image();
 }
 
 TEST(MultiExtent, ExtentsJoinInRecordOrder) {
@@ -56,12 +56,12 @@ TEST(MultiExtent, XorrisoExtractsTheSameBytes) {
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
   const Bytes image = MultiExtentImage();
-  WriteBytes(dir.path() / "split.iso", image);
-  ASSERT_TRUE(RunShell("xorriso -osirrox on -indev " + Quoted((dir.path() / "split.iso").string()) +
-                           " -extract / " + Quoted((dir.path() / "out").string()),
-                       dir.path() / "log"));
+  WriteBytes(dir.Path() / "split.iso", image);
+  ASSERT_TRUE(RunShell("xorriso -osirrox on -indev " + Quoted((dir.Path() / "split.iso").string()) +
+                           " -extract / " + Quoted((dir.Path() / "out").string()),
+                       dir.Path() / "log"));
   const MemorySectorSource bytes(image);
-  EXPECT_EQ(ImageTree(CdImage(bytes, image::SectorLayout{}), bytes), DiskTree(dir.path() / "out"));
+  EXPECT_EQ(ImageTree(CdImage(bytes, image::SectorLayout{}), bytes), DiskTree(dir.Path() / "out"));
 }
 
 // In a raw image each 2048-byte sector's data sits apart, so a file is a range per sector.
@@ -91,7 +91,7 @@ Bytes NestedFolders(std::uint32_t depth) {
   fixture.Primary();
   for (std::uint32_t n = 0; n < depth; ++n)
     fixture.Folder(18 + n, {DirectoryRecordBytes("D", 19 + n, 2048, kFolder)});
-  return fixture.Folder(18 + depth, {}).bytes();
+  return fixture.Folder(18 + depth, {}).Image();
 }
 
 // A root of over 100,000 empty files, their 40-byte records packed as a writer would: 51 to a
@@ -109,25 +109,25 @@ Bytes CrowdedRoot() {
     }
     fixture.Put(18 + sector, packed);
   }
-  return fixture.bytes();
+  return fixture.Image();
 }
 
-Bytes RockRidgeRoot(const std::string& system_use) {
+Bytes RockRidgeRoot(const std::string& systemUse) {
   return IsoFixture()
       .Primary()
-      .Folder(18, {DirectoryRecordBytes("A.PCM;1", 20, 1, 0, system_use)}, kSpEntry)
-      .bytes();
+      .Folder(18, {DirectoryRecordBytes("A.PCM;1", 20, 1, 0, systemUse)}, kSpEntry)
+      .Image();
 }
 
 const BadImage kBadImages[] = {
     {"NotAnImage", [] { return MakePcm(40 * 2048); }, ListRoot, C::kImageNotCd},
     {"TooSmallForDescriptors", [] { return Bytes(16 * 2048 + 100, 0); }, ListRoot, C::kImageNotCd},
-    {"PrimaryNotFirst", [] { return IsoFixture().bytes(); }, ListRoot, C::kImageNotCd},
-    {"RootBeyondEnd", [] { return IsoFixture().Primary(400).bytes(); }, ListRoot,
+    {"PrimaryNotFirst", [] { return IsoFixture().Image(); }, ListRoot, C::kImageNotCd},
+    {"RootBeyondEnd", [] { return IsoFixture().Primary(400).Image(); }, ListRoot,
      C::kImageTruncated},
     {"TruncatedInsideRoot",
      [] {
-       Bytes b = IsoFixture(19).Primary(18, 4096).Folder(18, {}).bytes();
+       Bytes b = IsoFixture(19).Primary(18, 4096).Folder(18, {}).Image();
        return b;
      },
      ListRoot, C::kImageTruncated},
@@ -136,12 +136,12 @@ const BadImage kBadImages[] = {
        return IsoFixture()
            .Primary()
            .Folder(18, {DirectoryRecordBytes("A.PCM;1", 23, 4096, 0)})
-           .bytes();
+           .Image();
      },
      [](const CdImage& cd) { cd.FileRanges("A.PCM"); }, C::kImageExtentBeyondEnd},
     {"FolderIsItsOwnChild",
      [] {
-       return IsoFixture().Primary().Folder(18, {DirectoryRecordBytes("X", 18, 2048, 2)}).bytes();
+       return IsoFixture().Primary().Folder(18, {DirectoryRecordBytes("X", 18, 2048, 2)}).Image();
      },
      [](const CdImage& cd) { cd.List("X"); }, C::kImageFolderLoop},
     {"FolderIsItsGrandparent",
@@ -150,7 +150,7 @@ const BadImage kBadImages[] = {
            .Primary()
            .Folder(18, {DirectoryRecordBytes("A", 19, 2048, kFolder)})
            .Folder(19, {DirectoryRecordBytes("B", 18, 2048, kFolder)})
-           .bytes();
+           .Image();
      },
      [](const CdImage& cd) { cd.List("A/B"); }, C::kImageFolderLoop},
     {"TooDeep", [] { return NestedFolders(70); },
@@ -160,7 +160,7 @@ const BadImage kBadImages[] = {
        cd.List(path);
      },
      C::kImageTooDeep},
-    {"HugeRoot", [] { return IsoFixture().Primary(18, 0xFFFFF800).bytes(); }, ListRoot,
+    {"HugeRoot", [] { return IsoFixture().Primary(18, 0xFFFFF800).Image(); }, ListRoot,
      C::kImageTooManyEntries},
     {"TooManyEntries", CrowdedRoot, ListRoot, C::kImageTooManyEntries},
     {"RecordOverrunsSector",
@@ -168,12 +168,12 @@ const BadImage kBadImages[] = {
        // Eight records of 234 bytes end at 1940; a ninth of 200 would cross into sector 19.
        std::vector<Bytes> records(8, DirectoryRecordBytes("A;1", 20, 1, 0, std::string(198, 0)));
        records.push_back(DirectoryRecordBytes("B;1", 20, 1, 0, std::string(164, 0)));
-       return IsoFixture().Primary(18, 4096).Folder(18, records).bytes();
+       return IsoFixture().Primary(18, 4096).Folder(18, records).Image();
      },
      ListRoot, C::kImageBadRecord},
     {"IdentifierLongerThanRecord",
      [] {
-       Bytes b = IsoFixture().Primary().Folder(18, {DirectoryRecordBytes("A;1", 20, 1, 0)}).bytes();
+       Bytes b = IsoFixture().Primary().Folder(18, {DirectoryRecordBytes("A;1", 20, 1, 0)}).Image();
        b[18 * 2048 + 68 + 32] = 200;  // the third record's identifier length
        return b;
      },
@@ -183,7 +183,7 @@ const BadImage kBadImages[] = {
        return IsoFixture()
            .Primary()
            .Folder(18, {DirectoryRecordBytes("A;1", 20, 1, kMoreExtents)})
-           .bytes();
+           .Image();
      },
      ListRoot, C::kImageBadRecord},
     {"MultiExtentChangesName",
@@ -192,7 +192,7 @@ const BadImage kBadImages[] = {
            .Primary()
            .Folder(18, {DirectoryRecordBytes("A;1", 20, 1, kMoreExtents),
                         DirectoryRecordBytes("B;1", 21, 1, 0)})
-           .bytes();
+           .Image();
      },
      ListRoot, C::kImageBadRecord},
     {"IsoNameWithNul",
@@ -200,17 +200,17 @@ const BadImage kBadImages[] = {
        return IsoFixture()
            .Primary()
            .Folder(18, {DirectoryRecordBytes(std::string("A\0B", 3), 20, 1, 0)})
-           .bytes();
+           .Image();
      },
      ListRoot, C::kImageBadName},
     {"IsoNameWithSlash",
      [] {
-       return IsoFixture().Primary().Folder(18, {DirectoryRecordBytes("../A;1", 20, 1, 0)}).bytes();
+       return IsoFixture().Primary().Folder(18, {DirectoryRecordBytes("../A;1", 20, 1, 0)}).Image();
      },
      ListRoot, C::kImageBadName},
     {"IsoNameOnlyVersion",
      [] {
-       return IsoFixture().Primary().Folder(18, {DirectoryRecordBytes(";1", 20, 1, 0)}).bytes();
+       return IsoFixture().Primary().Folder(18, {DirectoryRecordBytes(";1", 20, 1, 0)}).Image();
      },
      ListRoot, C::kImageBadName},
     {"RockRidgeParent", [] { return RockRidgeRoot(NmEntry("", 0x04)); }, ListRoot,
@@ -259,7 +259,7 @@ TEST(RockRidge, NameContinuesInContinuationArea) {
                  sector.insert(sector.end(), rest.begin(), rest.end());
                  return sector;
                }())
-          .bytes();
+          .Image();
   const MemorySectorSource bytes(image);
   const auto entries = CdImage(bytes, image::SectorLayout{}).List("");
   ASSERT_EQ(entries.size(), 1u);
@@ -274,7 +274,7 @@ TEST(RockRidge, ContinuationLoopEnds) {
                           .Primary()
                           .Folder(18, {DirectoryRecordBytes("A;1", 21, 1, 0, looping)}, kSpEntry)
                           .Put(20, Bytes(looping.begin(), looping.end()))
-                          .bytes();
+                          .Image();
   const MemorySectorSource bytes(image);
   const auto entries = CdImage(bytes, image::SectorLayout{}).List("");
   ASSERT_EQ(entries.size(), 1u);

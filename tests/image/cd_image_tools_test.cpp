@@ -43,7 +43,7 @@ struct Writer {
   const char* label;
   const char* tool;
   const char* options;  // the writer's own, before the output and source
-  bool long_names;      // Rock Ridge: names longer than Joliet's 64 characters
+  bool longNames;       // Rock Ridge: names longer than Joliet's 64 characters
 };
 
 class ToolImageTest : public ::testing::TestWithParam<Writer> {};
@@ -54,16 +54,16 @@ TEST_P(ToolImageTest, TreeMatchesXorrisoExtraction) {
   const std::string missing = MissingTools({w.tool, "xorriso"});
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  const fs::path source = MakeSourceTree(dir.path() / "source");
-  if (w.long_names) MakeLongNames(source);
-  const fs::path iso = dir.path() / "cd.iso";
+  const fs::path source = MakeSourceTree(dir.Path() / "source");
+  if (w.longNames) MakeLongNames(source);
+  const fs::path iso = dir.Path() / "cd.iso";
   ASSERT_TRUE(RunShell(std::string(w.tool) + " " + w.options + " -o " + Quoted(iso.string()) + " " +
                            Quoted(source.string()),
-                       dir.path() / "write.log"));
-  const fs::path out = dir.path() / "extracted";
+                       dir.Path() / "write.log"));
+  const fs::path out = dir.Path() / "extracted";
   ASSERT_TRUE(RunShell(
       "xorriso -osirrox on -indev " + Quoted(iso.string()) + " -extract / " + Quoted(out.string()),
-      dir.path() / "extract.log"));
+      dir.Path() / "extract.log"));
 
   const MemorySectorSource bytes(ReadBytes(iso));
   const CdImage cd(bytes, image::DetectLayout(bytes));
@@ -89,11 +89,11 @@ TEST(ToolImage, Level1NamesLoseVersionAndTrailingDot) {
   const std::string missing = MissingTools({"genisoimage"});
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  const fs::path source = MakeSourceTree(dir.path() / "source");
-  const fs::path iso = dir.path() / "cd.iso";
+  const fs::path source = MakeSourceTree(dir.Path() / "source");
+  const fs::path iso = dir.Path() / "cd.iso";
   ASSERT_TRUE(
       RunShell("genisoimage -quiet -o " + Quoted(iso.string()) + " " + Quoted(source.string()),
-               dir.path() / "log"));
+               dir.Path() / "log"));
   const MemorySectorSource bytes(ReadBytes(iso));
   const CdImage cd(bytes, image::SectorLayout{});
   std::vector<std::string> names;
@@ -103,8 +103,8 @@ TEST(ToolImage, Level1NamesLoseVersionAndTrailingDot) {
 
 struct RawDisc {
   const char* label;
-  int mode;                     // of the data track
-  std::uint32_t audio_sectors;  // of an audio track before it; none when 0
+  int mode;                    // of the data track
+  std::uint32_t audioSectors;  // of an audio track before it; none when 0
 };
 
 class RawDiscTest : public ::testing::TestWithParam<RawDisc> {};
@@ -116,36 +116,35 @@ TEST_P(RawDiscTest, BinAndCueReadAsTheIsoTheyHold) {
   const std::string missing = MissingTools({"genisoimage", "bchunk"});
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  const fs::path iso = dir.path() / "cd.iso";
+  const fs::path iso = dir.Path() / "cd.iso";
   ASSERT_TRUE(RunShell("genisoimage -quiet -J -R -o " + Quoted(iso.string()) + " " +
-                           Quoted(MakeSourceTree(dir.path() / "source").string()),
-                       dir.path() / "write.log"));
-  const Bytes iso_bytes = ReadBytes(iso);
-  Bytes bin = MakePcm(disc.audio_sectors * 2352ull, 9);
-  const Bytes track = RawTrack(iso_bytes, disc.mode, disc.audio_sectors);
+                           Quoted(MakeSourceTree(dir.Path() / "source").string()),
+                       dir.Path() / "write.log"));
+  const Bytes isoBytes = ReadBytes(iso);
+  Bytes bin = MakePcm(disc.audioSectors * 2352ull, 9);
+  const Bytes track = RawTrack(isoBytes, disc.mode, disc.audioSectors);
   bin.insert(bin.end(), track.begin(), track.end());
-  WriteBytes(dir.path() / "cd.bin", bin);
+  WriteBytes(dir.Path() / "cd.bin", bin);
   const std::string mode = disc.mode == 1 ? "MODE1/2352" : "MODE2/2352";
-  const std::uint32_t a = disc.audio_sectors;
+  const std::uint32_t a = disc.audioSectors;
   const std::string start = "INDEX 01 " + std::to_string(a / 4500) + ":" +
                             std::to_string(a / 75 % 60) + ":" + std::to_string(a % 75) + "\n";
   const std::string cue = "FILE \"cd.bin\" BINARY\n" +
                           (a ? "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 " + mode + "\n"
                              : "TRACK 01 " + mode + "\n") +
                           start;
-  WriteBytes(dir.path() / "cd.cue", Bytes(cue.begin(), cue.end()));
-  ASSERT_TRUE(RunShell("cd " + Quoted(dir.path().string()) + " && bchunk cd.bin cd.cue back",
-                       dir.path() / "bchunk.log"));
-  EXPECT_EQ(ReadBytes(dir.path() / (a ? "back02.iso" : "back01.iso")), iso_bytes);
+  WriteBytes(dir.Path() / "cd.cue", Bytes(cue.begin(), cue.end()));
+  ASSERT_TRUE(RunShell("cd " + Quoted(dir.Path().string()) + " && bchunk cd.bin cd.cue back",
+                       dir.Path() / "bchunk.log"));
+  EXPECT_EQ(ReadBytes(dir.Path() / (a ? "back02.iso" : "back01.iso")), isoBytes);
 
-  const MemorySectorSource iso_source(iso_bytes), bin_source(bin);
-  const auto expected = ImageTree(CdImage(iso_source, image::SectorLayout{}), iso_source);
+  const MemorySectorSource isoSource(isoBytes), binSource(bin);
+  const auto expected = ImageTree(CdImage(isoSource, image::SectorLayout{}), isoSource);
   const image::SectorLayout layout =
       image::TrackLayout(image::DataTrack(image::ParseCueSheet(cue)));
-  EXPECT_EQ(ImageTree(CdImage(bin_source, layout), bin_source), expected);
+  EXPECT_EQ(ImageTree(CdImage(binSource, layout), binSource), expected);
   if (a == 0) {  // a lone .bin: its layout told by the sync at its start
-    EXPECT_EQ(ImageTree(CdImage(bin_source, image::DetectLayout(bin_source)), bin_source),
-              expected);
+    EXPECT_EQ(ImageTree(CdImage(binSource, image::DetectLayout(binSource)), binSource), expected);
   }
 }
 

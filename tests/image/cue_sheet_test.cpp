@@ -9,7 +9,7 @@
 namespace pcm::test {
 namespace {
 
-namespace C = FileErrorCode;
+namespace C = file_error_code;
 using image::ParseCueSheet;
 using image::TrackMode;
 
@@ -30,8 +30,8 @@ TEST(CueSheet, AudioFirstFindsTheDataTrackAndItsStart) {
   EXPECT_EQ(data.file, "My Game (Disc 1).bin");
   EXPECT_EQ(data.index01, (62 * 75 + 3));
   const image::SectorLayout layout = image::TrackLayout(data);
-  EXPECT_EQ(layout.sector_size, 2352u);
-  EXPECT_EQ(layout.data_offset, 24u);
+  EXPECT_EQ(layout.sectorSize, 2352u);
+  EXPECT_EQ(layout.dataOffset, 24u);
   EXPECT_EQ(layout.base, (62u * 75 + 3) * 2352);
 }
 
@@ -41,7 +41,7 @@ TEST(CueSheet, EachTrackKeepsItsOwnFile) {
       "FILE \"track 2.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
   EXPECT_EQ(tracks[0].file, "data.bin");
   EXPECT_EQ(tracks[1].file, "track 2.bin");
-  EXPECT_EQ(image::TrackLayout(tracks[0]).data_offset, 16u);
+  EXPECT_EQ(image::TrackLayout(tracks[0]).dataOffset, 16u);
 }
 
 struct BadCue {

@@ -16,7 +16,7 @@
 namespace pcm::test {
 namespace {
 
-// With NoClobber's kept outputs too.
+// With noClobber's kept outputs too.
 class KeepingRecorder : public Recorder {
  public:
   void Skipped(const std::string&, const std::string& output) override {
@@ -50,7 +50,7 @@ BatchResult Batch(const std::vector<std::string>& args, const batch::BatchOption
 
 batch::BatchOptions Into(const TempDir& out) {
   batch::BatchOptions options;
-  options.OutputFolder = out.Folder();
+  options.outputFolder = out.Folder();
   return options;
 }
 
@@ -124,8 +124,8 @@ TEST_P(ImageFormTest, GivesEveryPcmFileConvertedAsItsOwnFileIs) {
     EXPECT_EQ(image::MemberOf(run.inputs[i])->image, args.front()) << run.inputs[i];
     EXPECT_EQ(ReadBytes(out / MakeOutputName(names[i], okWav)), OutputOf(Sources()[i])) << names[i];
   }
-  EXPECT_EQ(run.totals.Converted, 4);
-  EXPECT_EQ(run.totals.Failed, 0);
+  EXPECT_EQ(run.totals.converted, 4);
+  EXPECT_EQ(run.totals.failed, 0);
 }
 
 std::vector<std::string> RawPair(const fs::path& iso, const std::string& cue, int mode,
@@ -198,30 +198,30 @@ TEST_F(ImageBatchTest, ASharedNameInTwoFoldersIsWrittenOnce) {
   EXPECT_EQ(run.lines,
             (std::vector<std::string>{second + ": " + (out / "001.wav") +
                                       " was already written by this run; not overwritten"}));
-  EXPECT_EQ(run.totals.Converted, 4);
-  EXPECT_EQ(run.totals.Failed, 1);
+  EXPECT_EQ(run.totals.converted, 4);
+  EXPECT_EQ(run.totals.failed, 1);
   EXPECT_EQ(ReadBytes(out / "001.wav"), OutputOf((source_ / "Other/001.PCM").string()));
 }
 
-// A dry run lists what the image would give; a run with NoClobber after a real one keeps it all.
+// A dry run lists what the image would give; a run with noClobber after a real one keeps it all.
 TEST_F(ImageBatchTest, DryRunListsAndNoClobberResumes) {
   const TempDir out;
   batch::BatchOptions options = Into(out);
-  options.DryRun = true;
+  options.dryRun = true;
   const std::string iso = (dir_ / "cd.iso");
   BatchResult run = Batch({iso}, options);
   EXPECT_EQ(run.lines.size(), 4u);
   EXPECT_EQ(run.lines.front(), "would write " + (out / "001.wav"));
-  EXPECT_EQ(run.totals.Converted, 4);
-  EXPECT_TRUE(fs::is_empty(out.path()));
+  EXPECT_EQ(run.totals.converted, 4);
+  EXPECT_TRUE(fs::is_empty(out.Path()));
 
-  options.DryRun = false;
+  options.dryRun = false;
   Batch({iso}, options);
   fs::remove(out / "003.wav");
-  options.NoClobber = true;
+  options.noClobber = true;
   run = Batch({iso}, options);
-  EXPECT_EQ(run.totals.Converted, 1);
-  EXPECT_EQ(run.totals.Skipped, 3);
+  EXPECT_EQ(run.totals.converted, 1);
+  EXPECT_EQ(run.totals.skipped, 3);
   EXPECT_EQ(ReadBytes(out / "003.wav"), OutputOf(Sources()[2]));
 }
 
@@ -232,8 +232,8 @@ TEST_F(ImageBatchTest, AnOutputNeverReplacesTheImagesOwnFile) {
   WriteBytes(dir_ / "001.wav", bin);
   WriteText(dir_ / "cd.cue", "FILE \"001.wav\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
   const BatchResult run = Batch({(dir_ / "cd.cue")}, Into(dir_));
-  EXPECT_EQ(run.totals.Converted, 3);
-  EXPECT_EQ(run.totals.Failed, 1);
+  EXPECT_EQ(run.totals.converted, 3);
+  EXPECT_EQ(run.totals.failed, 1);
   EXPECT_EQ(run.lines, std::vector<std::string>{image::MemberPath(dir_ / "cd.cue", "PCM/001.PCM") +
                                                 ": I/O error 32 (" + (dir_ / "001.wav") +
                                                 " is also an input of this run)"});
@@ -276,23 +276,23 @@ class BadImageBatchTest : public ::testing::TestWithParam<BadImage> {};
 constexpr std::uint8_t kFolder = 2;
 
 Bytes WithData(IsoFixture fixture, std::uint32_t sector, const Bytes& bytes) {
-  return fixture.Put(sector, bytes).bytes();
+  return fixture.Put(sector, bytes).Image();
 }
 
 TEST_P(BadImageBatchTest, SaysWhatIsWrongAndConvertsTheRest) {
   const BadImage& bad = GetParam();
   const TempDir dir, out;
-  const std::string given = bad.make(dir.path());
+  const std::string given = bad.make(dir.Path());
   std::vector<Bytes> before;
-  for (const auto& entry : fs::directory_iterator(dir.path())) before.push_back(ReadBytes(entry));
+  for (const auto& entry : fs::directory_iterator(dir.Path())) before.push_back(ReadBytes(entry));
   const BatchResult run = Batch({(dir / given)}, Into(out));
   const std::string where =
       bad.where.empty() ? (dir / given) : image::MemberPath((dir / given), bad.where);
   EXPECT_EQ(run.lines, std::vector<std::string>{where + ": " + bad.message});
-  EXPECT_EQ(run.totals.Failed, 1);
-  EXPECT_EQ(run.totals.Converted, bad.converted);
+  EXPECT_EQ(run.totals.failed, 1);
+  EXPECT_EQ(run.totals.converted, bad.converted);
   std::vector<Bytes> after;
-  for (const auto& entry : fs::directory_iterator(dir.path())) after.push_back(ReadBytes(entry));
+  for (const auto& entry : fs::directory_iterator(dir.Path())) after.push_back(ReadBytes(entry));
   EXPECT_EQ(after, before);
 }
 
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "Not a CD image: no CD001 volume descriptor at sector 16", 0},
         BadImage{"TruncatedBeforeItsFolders",
                  [](const fs::path& dir) {
-                   Bytes b = IsoFixture().Primary().Folder(18, {}).bytes();
+                   Bytes b = IsoFixture().Primary().Folder(18, {}).Image();
                    b.resize(17 * 2048 + 100);
                    WriteBytes(dir / "cd.iso", b);
                    return std::string("cd.iso");
@@ -408,7 +408,7 @@ struct FixtureRun {
 FixtureRun FromFixture(const Bytes& image) {
   const TempDir dir, out;
   WriteBytes(dir / "cd.iso", image);
-  FixtureRun result{Batch({dir / "cd.iso"}, Into(out)), Listing(out.path())};
+  FixtureRun result{Batch({dir / "cd.iso"}, Into(out)), Listing(out.Path())};
   for (std::string& input : result.run.inputs) input = image::MemberOf(input)->inner;
   return result;
 }
@@ -425,10 +425,10 @@ TEST(ImageRecords, AnAssociatedFileIsNotTheFile) {
                                               DirectoryRecordBytes("A.PCM;1", 21, 300, 0)})
                                  .Put(20, fork)
                                  .Put(21, real)
-                                 .bytes());
+                                 .Image());
   const BatchResult run = Batch({dir / "cd.iso"}, Into(out));
   EXPECT_EQ(run.lines, std::vector<std::string>{});
-  EXPECT_EQ(run.totals.Converted, 1);
+  EXPECT_EQ(run.totals.converted, 1);
   EXPECT_EQ(ReadBytes(out / "A.wav"), OutputOf(dir / "real.pcm"));
 }
 
@@ -442,10 +442,10 @@ TEST(ImageRecords, AFolderReachedByManyRecordsGivesItsFilesOnce) {
                                    DirectoryRecordBytes("B", 19, 2048, kFolder),
                                    DirectoryRecordBytes("C", 20, 2048, kFolder)})
                       .Folder(19, {DirectoryRecordBytes("X.PCM;1", 22, 10, 0)})
-                      .bytes());
+                      .Image());
   EXPECT_EQ(result.run.inputs, std::vector<std::string>{"A/X.PCM"});
-  EXPECT_EQ(result.run.totals.Converted, 1);
-  EXPECT_EQ(result.run.totals.Failed, 0);
+  EXPECT_EQ(result.run.totals.converted, 1);
+  EXPECT_EQ(result.run.totals.failed, 0);
 }
 
 // A .cue that cannot be read as its image says why, and the .bin given with it is still
@@ -457,8 +457,8 @@ TEST_F(ImageBatchTest, ABinGivenWithACueThatFailsIsTriedAlone) {
   const BatchResult run = Batch(args, Into(out));
   EXPECT_EQ(run.lines, std::vector<std::string>{args[0] + ": Not a CD image: no CD001 volume "
                                                           "descriptor at sector 16"});
-  EXPECT_EQ(run.totals.Converted, 4);
-  EXPECT_EQ(run.totals.Failed, 1);
+  EXPECT_EQ(run.totals.converted, 4);
+  EXPECT_EQ(run.totals.failed, 1);
 }
 
 }  // namespace

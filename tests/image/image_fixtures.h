@@ -20,9 +20,9 @@ inline void BothEndian32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 // identifier and its padding byte, then the system use area.
 inline Bytes DirectoryRecordBytes(const std::string& identifier, std::uint32_t extent,
                                   std::uint32_t size, std::uint8_t flags,
-                                  const std::string& system_use = {}) {
-  const std::size_t system_use_at = 33 + identifier.size() + (identifier.size() % 2 == 0);
-  Bytes record(system_use_at + system_use.size(), 0);
+                                  const std::string& systemUse = {}) {
+  const std::size_t systemUseAt = 33 + identifier.size() + (identifier.size() % 2 == 0);
+  Bytes record(systemUseAt + systemUse.size(), 0);
   record[0] = static_cast<std::uint8_t>(record.size());
   BothEndian32(record, 2, extent);
   BothEndian32(record, 10, size);
@@ -30,7 +30,7 @@ inline Bytes DirectoryRecordBytes(const std::string& identifier, std::uint32_t e
   record[28] = record[31] = 1;  // volume sequence number
   record[32] = static_cast<std::uint8_t>(identifier.size());
   std::copy(identifier.begin(), identifier.end(), record.begin() + 33);
-  std::copy(system_use.begin(), system_use.end(), record.begin() + system_use_at);
+  std::copy(systemUse.begin(), systemUse.end(), record.begin() + systemUseAt);
   return record;
 }
 
@@ -62,7 +62,7 @@ class IsoFixture {
   }
   // The primary volume descriptor, whose root record says where the root folder is, with the
   // fields other readers check filled in: the volume's size, one volume, 2048-byte blocks.
-  IsoFixture& Primary(std::uint32_t root_extent = 18, std::uint32_t root_size = 2048) {
+  IsoFixture& Primary(std::uint32_t rootExtent = 18, std::uint32_t rootSize = 2048) {
     Bytes pvd(2048, 0);
     const Bytes head{1, 'C', 'D', '0', '0', '1', 1};
     std::copy(head.begin(), head.end(), pvd.begin());
@@ -70,7 +70,7 @@ class IsoFixture {
     BothEndian32(pvd, 80, static_cast<std::uint32_t>(bytes_.size() / 2048));
     pvd[120] = pvd[123] = pvd[124] = pvd[127] = 1;  // volume set size, sequence number
     pvd[129] = pvd[130] = 0x08;                     // 2048 as both-endian 16-bit fields
-    const Bytes root = DirectoryRecordBytes(std::string(1, '\0'), root_extent, root_size, 2);
+    const Bytes root = DirectoryRecordBytes(std::string(1, '\0'), rootExtent, rootSize, 2);
     std::copy(root.begin(), root.end(), pvd.begin() + 156);
     std::fill(pvd.begin() + 190, pvd.begin() + 813, ' ');  // the text identifiers
     for (int date = 0; date < 4; ++date)
@@ -78,11 +78,11 @@ class IsoFixture {
     pvd[881] = 1;  // file structure version
     return Put(16, pvd);
   }
-  // A folder's records at `sector`: its "." (with `self_use` in its system use area), its ".."
+  // A folder's records at `sector`: its "." (with `selfUse` in its system use area), its ".."
   // and the given ones, one after another.
   IsoFixture& Folder(std::uint32_t sector, const std::vector<Bytes>& records,
-                     const std::string& self_use = {}) {
-    Bytes all = DirectoryRecordBytes(std::string(1, '\0'), sector, 2048, 2, self_use);
+                     const std::string& selfUse = {}) {
+    Bytes all = DirectoryRecordBytes(std::string(1, '\0'), sector, 2048, 2, selfUse);
     const Bytes parent = DirectoryRecordBytes(std::string(1, '\1'), 18, 2048, 2);
     all.insert(all.end(), parent.begin(), parent.end());
     for (const Bytes& record : records) all.insert(all.end(), record.begin(), record.end());
@@ -94,7 +94,7 @@ class IsoFixture {
     std::copy(bytes.begin(), bytes.end(), bytes_.begin() + sector * 2048ull);
     return *this;
   }
-  const Bytes& bytes() const { return bytes_; }
+  const Bytes& Image() const { return bytes_; }
 
  private:
   Bytes bytes_;
@@ -115,11 +115,11 @@ inline Bytes RawSector(const std::uint8_t* data, std::uint32_t address, int mode
   return sector;
 }
 
-// A 2048-byte image as a raw track, its sectors addressed from `first_address` on.
-inline Bytes RawTrack(const Bytes& iso, int mode, std::uint32_t first_address = 0) {
+// A 2048-byte image as a raw track, its sectors addressed from `firstAddress` on.
+inline Bytes RawTrack(const Bytes& iso, int mode, std::uint32_t firstAddress = 0) {
   Bytes raw;
   for (std::size_t n = 0; n * 2048 < iso.size(); ++n) {
-    const Bytes sector = RawSector(iso.data() + n * 2048, first_address + n, mode);
+    const Bytes sector = RawSector(iso.data() + n * 2048, firstAddress + n, mode);
     raw.insert(raw.end(), sector.begin(), sector.end());
   }
   return raw;
@@ -133,7 +133,7 @@ inline std::map<std::string, Bytes> ImageTree(const image::CdImage& cd,
   std::map<std::string, Bytes> tree;
   for (const image::ImageEntry& entry : cd.List(folder)) {
     const std::string path = folder + entry.name;
-    if (entry.is_folder) {
+    if (entry.isFolder) {
       tree[path + "/"];
       tree.merge(ImageTree(cd, source, path + "/"));
       continue;

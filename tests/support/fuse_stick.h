@@ -133,7 +133,7 @@ class FuseStick {
   explicit FuseStick(StickFormat format, unsigned megabytes = 64) : format_(format) {
     const std::string image = root_ / "image";
     const std::string log = root_ / "log";
-    mount_ = root_.path() / "stick";
+    mount_ = root_.Path() / "stick";
     std::filesystem::create_directory(mount_);
     {
       const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -181,7 +181,7 @@ class FuseStick {
   FuseStick(const FuseStick&) = delete;
   FuseStick& operator=(const FuseStick&) = delete;
 
-  const std::filesystem::path& path() const { return mount_; }
+  const std::filesystem::path& Path() const { return mount_; }
   // The form the window passes as an output folder: ending in the separator.
   std::string Folder() const { return (mount_ / "").string(); }
   std::string operator/(const std::string& name) const { return (mount_ / name).string(); }

@@ -32,7 +32,7 @@ class TempDir {
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path_, ignored);
   }
-  const fs::path& path() const { return path_; }
+  const fs::path& Path() const { return path_; }
   // The form the window passes as an output folder: ending in the separator.
   std::string Folder() const { return (path_ / "").string(); }
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }

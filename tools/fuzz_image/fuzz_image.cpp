@@ -42,7 +42,7 @@ void Walk(const CdImage& cd, const SectorSource& source, const std::string& fold
     Require(!entry.name.empty() && entry.name.find('/') == std::string::npos);
     const std::string path = folder + entry.name;
     try {
-      if (entry.is_folder)
+      if (entry.isFolder)
         Walk(cd, source, path + "/", listings);
       else
         OpenFile(cd, source, path, entry.size);
@@ -83,11 +83,11 @@ void AsImage(const SectorSource& source, const pcm::image::SectorLayout& layout)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto cue_layout = AsCueSheet(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto cueLayout = AsCueSheet(std::string_view(reinterpret_cast<const char*>(data), size));
   const pcm::image::MemorySectorSource source({data, data + size});
   AsImage(source, pcm::image::DetectLayout(source));
   // A sheet in the image's first sectors, which no file system uses, places its data track in
   // the same bytes: tracks that start part way in.
-  if (cue_layout) AsImage(source, *cue_layout);
+  if (cueLayout) AsImage(source, *cueLayout);
   return 0;
 }

@@ -66,8 +66,8 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
 }  // namespace
 
 CountedProgressBar::CountedProgressBar(QWidget* parent) : QProgressBar(parent) {
-  static const bool installed = (QAccessible::installFactory(MakeAccessible), true);
-  (void)installed;
+  static const bool kInstalled = (QAccessible::installFactory(MakeAccessible), true);
+  (void)kInstalled;
 }
 
 void CountedProgressBar::SetCount(int done, int total, const QString& text) {

@@ -41,7 +41,7 @@ std::optional<std::string> BytesOf(const QString& answer) {
 
 // A name whose bytes were not found is reported as missing when it is to be used.
 const std::string& Found(const std::optional<std::string>& bytes) {
-  if (!bytes) throw pcm::EInOutError(pcm::FileErrorCode::kFileNotFound);
+  if (!bytes) throw pcm::EInOutError(pcm::file_error_code::kFileNotFound);
   return *bytes;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Naming: see Conventions in the README. The window, its controls (dfInput, rb_RAW, dlg_file)
-// and its handlers (pbConvertClick) keep the program's own names; the rest is Google style.
+// and its handlers (pbConvertClick) keep the program's own names; the rest follows the one
+// style that scripts/check-names.sh checks.
 
 #include <functional>
 #include <memory>

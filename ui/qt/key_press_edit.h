@@ -13,7 +13,7 @@ class TKeyPressEdit : public QLineEdit {
   using QLineEdit::QLineEdit;
 
  signals:
-  void keyPress(QChar* key);
+  void KeyPress(QChar* key);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

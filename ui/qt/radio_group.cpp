@@ -54,8 +54,8 @@ void Group(QWidget& form, QLabel& label, const QList<QRadioButton*>& set) {
 }  // namespace
 
 void GroupLabelledRadios(QWidget& form) {
-  static const bool installed = (QAccessible::installFactory(MakeAccessible), true);
-  (void)installed;
+  static const bool kInstalled = (QAccessible::installFactory(MakeAccessible), true);
+  (void)kInstalled;
   const QList<QWidget*> order = TabOrder(form);
   const QList<QRadioButton*> set = RadioSetOf(form);
   const QList<QLabel*> labels = form.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);

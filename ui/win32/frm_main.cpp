@@ -106,8 +106,10 @@ LRESULT CALLBACK Tfrm_Main::KeyPressFieldProc(HWND field, UINT message, WPARAM w
     for (const auto& [bound, keyPress] : kBindings.keyPresses) {
       if (bound != id) continue;
       passes = false;  // unless the handler says so: not when it fails
-      RunHandler(window->Handle(),
-                 [&] { passes = (window->*keyPress)(static_cast<wchar_t>(wParam)); });
+      // keyPress copied: clang before 16 cannot capture a structured binding.
+      RunHandler(window->Handle(), [&, keyPress = keyPress] {
+        passes = (window->*keyPress)(static_cast<wchar_t>(wParam));
+      });
     }
     if (!passes) return 0;
   }
@@ -256,7 +258,7 @@ bool Tfrm_Main::AskBatchOutputFolder() {
 
 batch::BatchOptions Tfrm_Main::BeginBatchProgress() {
   const ui::Fields fields = Fields();
-  batch::BatchOptions options = ui::BatchOptionsFromFields(fields, fields.Output);
+  batch::BatchOptions options = ui::BatchOptionsFromFields(fields, fields.output);
   quitCode_.reset();
   // The window takes no input until the summary.
   progress_ = std::make_unique<TBatchProgress>(Handle(), Dpi());

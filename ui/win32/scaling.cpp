@@ -16,10 +16,10 @@ RECT ScaledRect(const LayoutRect& rect, int dpi) {
 int DpiOf(HWND window) {
   // Looked up by name: older systems lack it, and the program must still start there.
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+  static const auto kGetDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
       ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (getDpiForWindow && window) {
-    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  if (kGetDpiForWindow && window) {
+    if (const UINT dpi = kGetDpiForWindow(window)) return static_cast<int>(dpi);
   }
   const HDC screen = ::GetDC(nullptr);
   const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);

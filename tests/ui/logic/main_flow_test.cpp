@@ -25,7 +25,7 @@ namespace {
 using Kind = ui::FlowStep::Kind;
 
 std::string FolderOf(const TempDir& dir) {
-  return Utf8FromPath(dir.path() / "");
+  return Utf8FromPath(dir.Path() / "");
 }
 
 std::string NameOf(const std::string& path) {
@@ -67,18 +67,18 @@ class PageFront {
   explicit PageFront(ui::MainFlow& flow) : flow_(flow) {}
 
   void Open(const std::vector<std::string>& paths) {
-    Take(flow_.Open(paths, !fields.Output.empty()));
+    Take(flow_.Open(paths, !fields.output.empty()));
   }
   // The folder chooser's answer; none is a cancel.
   void AnswerFolder(const std::optional<std::string>& folder) {
     ASSERT_EQ(pending, Kind::kAskBatchOutputFolder);
-    if (folder) fields.Output = *folder;
+    if (folder) fields.output = *folder;
     Take(flow_.FolderAnswered(folder.has_value()));
   }
   // One call: the settings on screen, or the input shown converted.
   void Answer() {
     if (pending == Kind::kBeginBatch) {
-      Take(flow_.Start(ui::BatchOptionsFromFields(fields, fields.Output)));
+      Take(flow_.Start(ui::BatchOptionsFromFields(fields, fields.output)));
     } else {
       ASSERT_TRUE(pending == Kind::kShowProgress || pending == Kind::kContinue) << pending;
       Take(flow_.Next());
@@ -122,9 +122,9 @@ TEST(MainFlow, WhatIsOpenedDecidesTheFirstStep) {
       {"nothing", {}, false, Kind::kNothing},
       {"one file", {files[0]}, false, Kind::kSetInput},
       {"one file, with an output folder", {files[0]}, true, Kind::kSetInput},
-      {"a folder", {Utf8FromPath(cd.path())}, false, Kind::kAskBatchOutputFolder},
+      {"a folder", {Utf8FromPath(cd.Path())}, false, Kind::kAskBatchOutputFolder},
       {"several files", files, false, Kind::kAskBatchOutputFolder},
-      {"a folder, with an output folder", {Utf8FromPath(cd.path())}, true, Kind::kBeginBatch},
+      {"a folder, with an output folder", {Utf8FromPath(cd.Path())}, true, Kind::kBeginBatch},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,10 +150,10 @@ TEST(MainFlow, ACancelledFolderQuestionConvertsNothing) {
   const TempDir cd, here;
   WriteInputs(cd, {"001.PCM", "002.PCM"});
   const fs::path before = fs::current_path();
-  fs::current_path(here.path());
+  fs::current_path(here.Path());
   ui::MainFlow flow;
   PageFront page(flow);
-  page.Open({Utf8FromPath(cd.path())});
+  page.Open({Utf8FromPath(cd.Path())});
   page.AnswerFolder(std::nullopt);
   // Nor does an answer that comes after the question was settled.
   const Kind late[] = {flow.FolderAnswered(true).kind, flow.Next().kind,
@@ -162,8 +162,8 @@ TEST(MainFlow, ACancelledFolderQuestionConvertsNothing) {
   EXPECT_EQ(page.asked, (std::vector<Kind>{Kind::kAskBatchOutputFolder, Kind::kNothing}));
   EXPECT_FALSE(flow.Busy());
   for (const Kind kind : late) EXPECT_EQ(kind, Kind::kNothing);
-  EXPECT_EQ(Listing(here.path()), std::vector<std::string>{});
-  EXPECT_EQ(Listing(cd.path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
+  EXPECT_EQ(Listing(here.Path()), std::vector<std::string>{});
+  EXPECT_EQ(Listing(cd.Path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
 }
 
 TEST(MainFlow, AFolderAnsweredLaterRunsTheBatchToItsSummary) {
@@ -182,11 +182,11 @@ TEST(MainFlow, AFolderAnsweredLaterRunsTheBatchToItsSummary) {
 
   ui::MainFlow flow(SteppingClock(), [](const std::string& path) { return "<" + path + ">"; });
   PageFront page(flow);
-  page.Open({Utf8FromPath(cd.path())});
+  page.Open({Utf8FromPath(cd.Path())});
   ASSERT_EQ(page.pending, Kind::kAskBatchOutputFolder);
   // Meanwhile, before the answer: another open is refused, and nothing is written.
   EXPECT_EQ(flow.Open(single, true).kind, Kind::kNothing);
-  EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"a.wav"});
+  EXPECT_EQ(Listing(out.Path()), std::vector<std::string>{"a.wav"});
 
   page.AnswerFolder(FolderOf(out));
   ASSERT_EQ(page.pending, Kind::kBeginBatch);
@@ -201,11 +201,11 @@ TEST(MainFlow, AFolderAnsweredLaterRunsTheBatchToItsSummary) {
             (std::vector<Kind>{Kind::kAskBatchOutputFolder, Kind::kBeginBatch, Kind::kShowProgress,
                                Kind::kShowProgress, Kind::kShowProgress, Kind::kShowSummary}));
   EXPECT_EQ(page.shown, (std::vector<std::string>{"1 of 3 B.pcm", "2 of 3 a.PCM", "3 of 3 c.pcm"}));
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"B.wav", "a.wav", "c.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"B.wav", "a.wav", "c.wav"}));
   ASSERT_TRUE(page.summary);
-  EXPECT_EQ(page.summary->totals.Converted, 2);
-  EXPECT_EQ(page.summary->totals.Failed, 1);
-  EXPECT_EQ(page.summary->totals.NotConverted, 0);
+  EXPECT_EQ(page.summary->totals.converted, 2);
+  EXPECT_EQ(page.summary->totals.failed, 1);
+  EXPECT_EQ(page.summary->totals.notConverted, 0);
   // The failure names its file as the front-end shows names.
   EXPECT_EQ(page.summary->text,
             "2 converted, 1 failed\n\n<" + FolderOf(out) + "a.wav>: File access denied.");
@@ -217,7 +217,7 @@ TEST(MainFlow, AFolderAnsweredLaterRunsTheBatchToItsSummary) {
   page.Open(single);
   EXPECT_EQ(page.pending, Kind::kSetInput);
   fs::remove(PathFromUtf8(FolderOf(out) + "a.wav"));
-  page.Open({Utf8FromPath(cd.path())});
+  page.Open({Utf8FromPath(cd.Path())});
   page.AnswerToTheEnd();
   ASSERT_TRUE(page.summary);
   EXPECT_EQ(page.summary->text, "3 converted, 0 failed");
@@ -231,8 +231,8 @@ TEST(MainFlow, APathThatAFailureNamesInItsMessageIsShownAsTheFrontEndShowsIt) {
   WriteInputs(cd, {"d.PCM;1", "d.PCM;2"});
   ui::MainFlow flow(SteppingClock(), [](const std::string& path) { return "<" + path + ">"; });
   PageFront page(flow);
-  page.fields.Output = FolderOf(out);
-  page.Open({Utf8FromPath(cd.path())});
+  page.fields.output = FolderOf(out);
+  page.Open({Utf8FromPath(cd.Path())});
   page.AnswerToTheEnd();
   ASSERT_TRUE(page.summary);
   EXPECT_EQ(page.summary->text, "1 converted, 1 failed\n\n<" + FolderOf(cd) + "d.PCM;2>: <" +
@@ -246,22 +246,22 @@ TEST(MainFlow, AStopBetweenFilesLeavesTheRestNotConverted) {
   WriteInputs(cd, {"1.pcm", "2.pcm", "3.pcm", "4.pcm", "5.pcm"});
   ui::MainFlow flow(SteppingClock());
   PageFront page(flow);
-  page.fields.Output = FolderOf(out);
-  page.Open({Utf8FromPath(cd.path())});
+  page.fields.output = FolderOf(out);
+  page.Open({Utf8FromPath(cd.Path())});
   page.Answer();
   page.Answer();
   ASSERT_EQ(page.shown, (std::vector<std::string>{"1 of 5 1.pcm", "2 of 5 2.pcm"}));
   flow.RequestStop();
   page.AnswerToTheEnd();
   EXPECT_EQ(page.shown.size(), 2u);
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav", "2.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"1.wav", "2.wav"}));
   ASSERT_TRUE(page.summary);
-  EXPECT_EQ(page.summary->totals.NotConverted, 3);
+  EXPECT_EQ(page.summary->totals.notConverted, 3);
   EXPECT_EQ(page.summary->text, "2 converted, 0 failed\nStopped: 3 files not converted.");
   EXPECT_FALSE(page.summary->failed);
 
   // A stop is the run's: the next one goes to its end.
-  page.Open({Utf8FromPath(cd.path())});
+  page.Open({Utf8FromPath(cd.Path())});
   page.AnswerToTheEnd();
   EXPECT_EQ(page.summary->text, "5 converted, 0 failed");
 }
@@ -274,21 +274,21 @@ TEST(MainFlow, AStopHeardAfterTheInputShownIsConvertedBeginsNoOther) {
   WriteInputs(cd, {"1.pcm", "2.pcm", "3.pcm"});
   ui::MainFlow flow(SteppingClock());
   PageFront page(flow);
-  page.fields.Output = FolderOf(out);
-  page.Open({Utf8FromPath(cd.path())});
+  page.fields.output = FolderOf(out);
+  page.Open({Utf8FromPath(cd.Path())});
   page.Answer();
   ASSERT_EQ(page.shown, (std::vector<std::string>{"1 of 3 1.pcm"}));
   flow.ConvertShown();
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"1.wav"}));
   flow.RequestStop();
   page.AnswerToTheEnd();
   EXPECT_EQ(page.shown, (std::vector<std::string>{"1 of 3 1.pcm"}));
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"1.wav"}));
   ASSERT_TRUE(page.summary);
   EXPECT_EQ(page.summary->text, "1 converted, 0 failed\nStopped: 2 files not converted.");
 
   // Without a stop, Next after it goes on with the rest, each converted once.
-  page.Open({Utf8FromPath(cd.path())});
+  page.Open({Utf8FromPath(cd.Path())});
   page.Answer();
   flow.ConvertShown();
   flow.ConvertShown();
@@ -304,8 +304,8 @@ TEST(MainFlow, ProgressIsShownSparinglyAndTheLastStateBeforeTheSummary) {
   WriteInputs(cd, {"1.pcm", "2.pcm", "3.pcm", "4.pcm"});
   ui::MainFlow flow(StillClock());
   PageFront page(flow);
-  page.fields.Output = FolderOf(out);
-  page.Open({Utf8FromPath(cd.path())});
+  page.fields.output = FolderOf(out);
+  page.Open({Utf8FromPath(cd.Path())});
   page.AnswerToTheEnd();
   EXPECT_EQ(page.asked, (std::vector<Kind>{Kind::kBeginBatch, Kind::kShowProgress, Kind::kContinue,
                                            Kind::kContinue, Kind::kContinue, Kind::kShowProgress,
@@ -321,30 +321,30 @@ TEST(MainFlow, OneInputPerCallWritesWhatRunBatchWrites) {
   const std::vector<std::string> inputs = WriteInputs(cd, {"1.pcm", "2.pcm", "3.pcm", "4.pcm"});
   ui::MainFlow flow(StillClock());
   PageFront page(flow);
-  page.fields.Output = FolderOf(stepped);
-  page.fields.Frequency = "22";
+  page.fields.output = FolderOf(stepped);
+  page.fields.frequency = "22";
   page.Open(inputs);
   page.Answer();
   for (std::size_t converted = 0; page.pending != Kind::kShowSummary; ++converted) {
-    EXPECT_EQ(Listing(stepped.path()).size(), converted) << "one input per call";
+    EXPECT_EQ(Listing(stepped.Path()).size(), converted) << "one input per call";
     page.Answer();
   }
 
   ui::Fields fields = page.fields;
-  fields.Output = FolderOf(whole);
+  fields.output = FolderOf(whole);
   struct Silent : batch::BatchReport {
     void Starting(std::size_t, std::size_t, const std::string&) override {}
     void Failed(const std::string&, const std::string&) override {}
   } report;
   batch::BatchTotals totals;
-  batch::RunBatch(inputs, ui::BatchOptionsFromFields(fields, fields.Output), report, totals);
+  batch::RunBatch(inputs, ui::BatchOptionsFromFields(fields, fields.output), report, totals);
 
-  ASSERT_EQ(Listing(stepped.path()), Listing(whole.path()));
-  EXPECT_EQ(Listing(whole.path()).size(), 4u);
-  for (const std::string& name : Listing(whole.path())) {
-    EXPECT_EQ(ReadBytes(stepped.path() / name), ReadBytes(whole.path() / name)) << name;
+  ASSERT_EQ(Listing(stepped.Path()), Listing(whole.Path()));
+  EXPECT_EQ(Listing(whole.Path()).size(), 4u);
+  for (const std::string& name : Listing(whole.Path())) {
+    EXPECT_EQ(ReadBytes(stepped.Path() / name), ReadBytes(whole.Path() / name)) << name;
   }
-  EXPECT_EQ(page.summary->totals.BytesWritten, totals.BytesWritten);
+  EXPECT_EQ(page.summary->totals.bytesWritten, totals.bytesWritten);
 }
 
 TEST(BatchSummary, TheBoxHasEveryFailureLineWhereTheTextLeavesSomeOut) {
@@ -383,13 +383,13 @@ class DesktopWindow : public ui::DesktopFront {
   }
   bool AskBatchOutputFolder() override {
     Call("ask");
-    if (folder) fields.Output = *folder;
+    if (folder) fields.output = *folder;
     return folder.has_value();
   }
   batch::BatchOptions BeginBatchProgress() override {
     Call("begin");
     dialogShown_ = true;
-    return ui::BatchOptionsFromFields(fields, fields.Output);
+    return ui::BatchOptionsFromFields(fields, fields.output);
   }
   void ShowBatchProgress(const ui::ProgressState& state) override {
     Call("show " + ShownState(state));
@@ -420,12 +420,12 @@ TEST(DesktopFlow, EachStepIsAnsweredAtOnceUntilTheSummary) {
   DesktopWindow front;
   front.folder = FolderOf(out);
   front.stopAt = 3;
-  ui::DriveFlow(flow, flow.Open({Utf8FromPath(cd.path())}, false), front);
+  ui::DriveFlow(flow, flow.Open({Utf8FromPath(cd.Path())}, false), front);
   EXPECT_EQ(front.calls,
             (std::vector<std::string>{
                 "ask", "begin", "show 1 of 4 1.pcm", "show 2 of 4 2.pcm", "show 3 of 4 3.pcm",
                 "end", "summary 3 converted, 0 failed\nStopped: 1 file not converted."}));
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"1.wav", "2.wav", "3.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"1.wav", "2.wav", "3.wav"}));
   EXPECT_FALSE(flow.Busy());
 
   front.calls.clear();
@@ -453,22 +453,22 @@ TEST(DesktopFlow, AnErrorInAnAnswerReachesTheCallerAndLeavesTheFlowAtRest) {
     DesktopWindow front;
     front.folder = FolderOf(target);
     front.failIn = c.failIn;
-    if (front.failIn != "ask") front.fields.Output = FolderOf(target);
+    if (front.failIn != "ask") front.fields.output = FolderOf(target);
     EXPECT_THROW(
-        ui::DriveFlow(flow, flow.Open({Utf8FromPath(cd.path())}, front.failIn != "ask"), front),
+        ui::DriveFlow(flow, flow.Open({Utf8FromPath(cd.Path())}, front.failIn != "ask"), front),
         std::runtime_error);
     EXPECT_EQ(front.calls, c.calls);
     EXPECT_FALSE(flow.Busy());
-    EXPECT_EQ(Listing(target.path()), std::vector<std::string>{});
+    EXPECT_EQ(Listing(target.Path()), std::vector<std::string>{});
 
     front.failIn.clear();
     front.calls.clear();
-    front.fields.Output = FolderOf(target);
-    ui::DriveFlow(flow, flow.Open({Utf8FromPath(cd.path())}, true), front);
+    front.fields.output = FolderOf(target);
+    ui::DriveFlow(flow, flow.Open({Utf8FromPath(cd.Path())}, true), front);
     EXPECT_EQ(front.calls,
               (std::vector<std::string>{"begin", "show 1 of 2 1.pcm", "show 2 of 2 2.pcm", "end",
                                         "summary 2 converted, 0 failed"}));
-    EXPECT_EQ(Listing(target.path()), (std::vector<std::string>{"1.wav", "2.wav"}));
+    EXPECT_EQ(Listing(target.Path()), (std::vector<std::string>{"1.wav", "2.wav"}));
   }
 }
 

@@ -39,11 +39,11 @@ TEST(Fields, RequestTakesEachField) {
   EXPECT_EQ(ui::RequestFromFields({"a", "", false, ""}).Kind, okWav);
 
   const batch::BatchOptions b = ui::BatchOptionsFromFields(raw, "bytes/");
-  EXPECT_EQ(b.Kind, okRaw);
-  EXPECT_EQ(b.FrequencyText, "22");
-  EXPECT_EQ(b.OutputFolder, "bytes/");
-  EXPECT_FALSE(b.NoClobber);
-  EXPECT_FALSE(b.DryRun);
+  EXPECT_EQ(b.kind, okRaw);
+  EXPECT_EQ(b.frequencyText, "22");
+  EXPECT_EQ(b.outputFolder, "bytes/");
+  EXPECT_FALSE(b.noClobber);
+  EXPECT_FALSE(b.dryRun);
 }
 
 TEST(ErrorReport, AlwaysAddsAFullStop) {
@@ -90,7 +90,7 @@ TEST(ChosenPath, TheOneEntryShownAsTheAnswer) {
 #ifndef _WIN32
 TEST(ChosenPath, EachPartOfTheAnswerFindsItsBytesOnDisk) {
   const TempDir dir;
-  const std::string root = Utf8FromPath(dir.path()) + "/";
+  const std::string root = Utf8FromPath(dir.Path()) + "/";
   const std::string folder = root + "\xE9t\xE9";
   fs::create_directory(PathFromUtf8(folder));
   WriteBytes(PathFromUtf8(folder + "/\xE9t\xE9.PCM"), MakePcm(4));
@@ -119,20 +119,20 @@ TEST(ChosenPath, EachPartOfTheAnswerFindsItsBytesOnDisk) {
 TEST(OpenedPaths, OneFileIsTheInputAndAFolderOrSeveralAreABatch) {
   const TempDir dir;
   // A name outside any ANSI code page: on Windows it must not pass through one.
-  const std::string file = Utf8FromPath(dir.path() / PathFromUtf8("\xD0\x96_\xE6\x97\xA5.PCM"));
+  const std::string file = Utf8FromPath(dir.Path() / PathFromUtf8("\xD0\x96_\xE6\x97\xA5.PCM"));
   WriteBytes(PathFromUtf8(file), MakePcm(4));
-  const std::string folder = Utf8FromPath(dir.path());
+  const std::string folder = Utf8FromPath(dir.Path());
 
   const ui::OpenedPaths one = ui::ClassifyOpened({file});
-  EXPECT_FALSE(one.ConvertAll);
-  ASSERT_EQ(one.Paths.size(), 1u);
-  EXPECT_TRUE(fs::equivalent(PathFromUtf8(one.Paths[0]), PathFromUtf8(file)));
+  EXPECT_FALSE(one.convertAll);
+  ASSERT_EQ(one.paths.size(), 1u);
+  EXPECT_TRUE(fs::equivalent(PathFromUtf8(one.paths[0]), PathFromUtf8(file)));
 
-  EXPECT_TRUE(ui::ClassifyOpened({folder}).ConvertAll);
-  EXPECT_TRUE(ui::ClassifyOpened({file, file}).ConvertAll);
+  EXPECT_TRUE(ui::ClassifyOpened({folder}).convertAll);
+  EXPECT_TRUE(ui::ClassifyOpened({file, file}).convertAll);
   // A missing single name stays the input, for the window to report.
-  EXPECT_FALSE(ui::ClassifyOpened({folder + "/missing.PCM"}).ConvertAll);
-  EXPECT_TRUE(ui::ClassifyOpened({}).Paths.empty());
+  EXPECT_FALSE(ui::ClassifyOpened({folder + "/missing.PCM"}).convertAll);
+  EXPECT_TRUE(ui::ClassifyOpened({}).paths.empty());
 }
 
 // On Windows, a pattern on the command line stands for the files it matches, in any case; one
@@ -144,30 +144,30 @@ TEST(OpenedPaths, APatternStandsForItsFilesOnWindows) {
   const ui::OpenedPaths opened = ui::ClassifyOpened({dir / "*.pcm"});
   const ui::OpenedPaths none = ui::ClassifyOpened({dir / "*.wav"});
 #ifdef _WIN32
-  ASSERT_EQ(opened.Paths.size(), 2u);
-  EXPECT_TRUE(opened.ConvertAll);
-  EXPECT_TRUE(fs::equivalent(PathFromUtf8(opened.Paths[0]), dir.path() / "a.pcm"));
-  EXPECT_TRUE(fs::equivalent(PathFromUtf8(opened.Paths[1]), dir.path() / "b.PCM"));
+  ASSERT_EQ(opened.paths.size(), 2u);
+  EXPECT_TRUE(opened.convertAll);
+  EXPECT_TRUE(fs::equivalent(PathFromUtf8(opened.paths[0]), dir.Path() / "a.pcm"));
+  EXPECT_TRUE(fs::equivalent(PathFromUtf8(opened.paths[1]), dir.Path() / "b.PCM"));
 #else
-  EXPECT_EQ(opened.Paths, std::vector<std::string>{dir / "*.pcm"});
-  EXPECT_FALSE(opened.ConvertAll);
+  EXPECT_EQ(opened.paths, std::vector<std::string>{dir / "*.pcm"});
+  EXPECT_FALSE(opened.convertAll);
 #endif
-  ASSERT_EQ(none.Paths.size(), 1u);
-  EXPECT_EQ(ExtractFileName(none.Paths[0]), "*.wav");
-  EXPECT_FALSE(none.ConvertAll);
+  ASSERT_EQ(none.paths.size(), 1u);
+  EXPECT_EQ(ExtractFileName(none.paths[0]), "*.wav");
+  EXPECT_FALSE(none.convertAll);
 }
 
 TEST(OpenedPaths, RelativeNamesAreMadeAbsoluteAtOnce) {
   const TempDir dir;
   const fs::path before = fs::current_path();
-  fs::current_path(dir.path());
+  fs::current_path(dir.Path());
   // A name Windows takes for a device too, which it would make \\.\NUL.
   const ui::OpenedPaths opened = ui::ClassifyOpened({"a.PCM", "sub/../b.PCM", "r/NUL.PCM"});
   fs::current_path(before);
-  ASSERT_EQ(opened.Paths.size(), 3u);
-  EXPECT_EQ(PathFromUtf8(opened.Paths[0]), fs::canonical(dir.path()) / "a.PCM");
-  EXPECT_EQ(PathFromUtf8(opened.Paths[1]), fs::canonical(dir.path()) / "b.PCM");
-  EXPECT_EQ(PathFromUtf8(opened.Paths[2]), fs::canonical(dir.path()) / "r" / "NUL.PCM");
+  ASSERT_EQ(opened.paths.size(), 3u);
+  EXPECT_EQ(PathFromUtf8(opened.paths[0]), fs::canonical(dir.Path()) / "a.PCM");
+  EXPECT_EQ(PathFromUtf8(opened.paths[1]), fs::canonical(dir.Path()) / "b.PCM");
+  EXPECT_EQ(PathFromUtf8(opened.paths[2]), fs::canonical(dir.Path()) / "r" / "NUL.PCM");
 }
 
 TEST(ProgressThrottle, ShowsTheFirstStateThenAtMostOneEachInterval) {

@@ -44,7 +44,7 @@ class AccessibilityTest : public QObject {
 
   void init() { FailOnBrokenConnections(); }
 
-  void everyControlHasItsNameAndDescription_data() {
+  void EveryControlHasItsNameAndDescription_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
@@ -56,7 +56,7 @@ class AccessibilityTest : public QObject {
     }
   }
 
-  void everyControlHasItsNameAndDescription() {
+  void EveryControlHasItsNameAndDescription() {
     QFETCH(QString, window);
     QFETCH(QString, control);
     QFETCH(QString, name);
@@ -72,7 +72,7 @@ class AccessibilityTest : public QObject {
   // The two types read as one group that "Save as Type:" names, each button with its own
   // description label tied to it and to nothing else: a label tied to nothing is read as the
   // window's own text.
-  void theTypeChoiceIsOneGroupNamedSaveAsType() {
+  void TheTypeChoiceIsOneGroupNamedSaveAsType() {
     auto* rb_RAW = main_->findChild<QWidget*>("rb_RAW");
     auto* rb_WAV = main_->findChild<QWidget*>("rb_WAV");
     QWidget* group = rb_RAW->parentWidget();
@@ -96,7 +96,7 @@ class AccessibilityTest : public QObject {
 
   // The value read out is the "n of N" line the dialog shows, not a bare number, and so is the
   // bar's text; the level is there too for those that show one.
-  void theProgressBarReportsTheCountLine() {
+  void TheProgressBarReportsTheCountLine() {
     QWidget* dialog = Window("BatchProgressDialog");
     auto* bar = dialog->findChild<QProgressBar*>("barProgress");
     QVERIFY(bar);

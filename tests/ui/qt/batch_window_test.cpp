@@ -69,7 +69,7 @@ class AsUser {
   ~AsUser() {
     if (::seteuid(0) != 0 || ::setegid(0) != 0) qFatal("could not return to root");
   }
-  bool ok() const { return ok_; }
+  bool Ok() const { return ok_; }
 
  private:
   bool ok_;
@@ -117,7 +117,7 @@ class BatchWindowTest : public QObject, private TestFolders {
 
  private:
   QStringList OutNames() const {
-    return QDir(dir_.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
 
   // Input k holds kPcm k times, so every output differs from every other.
@@ -128,7 +128,7 @@ class BatchWindowTest : public QObject, private TestFolders {
   // in/game.iso, made of a CD's folders: file k of `inner` holds kPcm k + 1 times, and a file
   // that is not a .pcm lies beside them.
   bool MakeGameIso(const QStringList& inner) {
-    QDir cd(dir_.filePath("cd"));
+    QDir cd(dir.filePath("cd"));
     cd.removeRecursively();
     for (int k = 0; k < inner.size(); ++k) {
       if (!cd.mkpath(QFileInfo(inner[k]).path())) return false;
@@ -141,18 +141,18 @@ class BatchWindowTest : public QObject, private TestFolders {
  private slots:
   void initTestCase() {
     InitApplication();
-    QVERIFY(dir_.isValid());
+    QVERIFY(dir.isValid());
     // Open to the unprivileged user that some cases convert as.
-    QVERIFY(::chmod(qPrintable(dir_.path()), 0755) == 0);
+    QVERIFY(::chmod(qPrintable(dir.path()), 0755) == 0);
   }
 
   void init() {
     FailOnBrokenConnections();
     BatchProgress::SetClock(SteppingClock());
     for (const char* sub : {"in", "out"}) {
-      QDir(dir_.filePath(sub)).removeRecursively();
-      QVERIFY(QDir(dir_.path()).mkpath(sub));
-      QVERIFY(::chmod(qPrintable(dir_.filePath(sub)), 0777) == 0);
+      QDir(dir.filePath(sub)).removeRecursively();
+      QVERIFY(QDir(dir.path()).mkpath(sub));
+      QVERIFY(::chmod(qPrintable(dir.filePath(sub)), 0777) == 0);
     }
   }
 
@@ -161,24 +161,24 @@ class BatchWindowTest : public QObject, private TestFolders {
     BatchProgress::Observe(nullptr);
   }
 
-  void singleDropIsTheInputAsIfChosen() {
+  void SingleDropIsTheInputAsIfChosen() {
     WriteInputs({"Track 01.any"});
     DrivenMainWindow d;
     QVERIFY(DragAndDrop(d.window, *Files({In("Track 01.any")}), {20, 20}));
-    QTRY_COMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("Track 01.any")));
-    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
-    QVERIFY(d.get<QLineEdit>("dfOutput")->isEnabled());
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
+    QTRY_COMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("Track 01.any")));
+    QVERIFY(d.Get<QPushButton>("pb_Convert")->isEnabled());
+    QVERIFY(d.Get<QLineEdit>("dfOutput")->isEnabled());
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
              d.window.palette().color(QPalette::Base));
-    QVERIFY(d.get<QLineEdit>("dfOutput")->text().isEmpty());
-    QCOMPARE(QDir::currentPath(), dir_.filePath("in"));
-    QCOMPARE(QDir(dir_.filePath("in")).entryList(QDir::Files), QStringList{"Track 01.any"});
+    QVERIFY(d.Get<QLineEdit>("dfOutput")->text().isEmpty());
+    QCOMPARE(QDir::currentPath(), dir.filePath("in"));
+    QCOMPARE(QDir(dir.filePath("in")).entryList(QDir::Files), QStringList{"Track 01.any"});
     QVERIFY(OutNames().isEmpty());
-    d.click("btnInput");  // cancelled: the dialog only shows what it would start on
+    d.Click("btnInput");  // cancelled: the dialog only shows what it would start on
     QCOMPARE(d.shown, QStringList{In("Track 01.any")});
   }
 
-  void dragsOfAnythingButLocalFilesAreRefused_data() {
+  void DragsOfAnythingButLocalFilesAreRefused_data() {
     QTest::addColumn<QString>("what");
     QTest::newRow("text") << "text";
     QTest::newRow("web address") << "web";
@@ -186,7 +186,7 @@ class BatchWindowTest : public QObject, private TestFolders {
     QTest::newRow("a file on another host") << "remote";
   }
 
-  void dragsOfAnythingButLocalFilesAreRefused() {
+  void DragsOfAnythingButLocalFilesAreRefused() {
     QFETCH(QString, what);
     WriteInputs({"001.PCM"});
     DrivenMainWindow d;
@@ -198,44 +198,44 @@ class BatchWindowTest : public QObject, private TestFolders {
       data.setUrls({QUrl::fromLocalFile(In("001.PCM")), QUrl("https://example.invalid/2.PCM")});
     }
     MessageBoxAnswerer answerer;
-    auto* freq = d.get<QLineEdit>("df_frequency");
+    auto* freq = d.Get<QLineEdit>("df_frequency");
     for (const QPoint at : {QPoint(20, 20), freq->mapTo(&d.window, freq->rect().center())}) {
       QVERIFY(!DragAndDrop(d.window, data, at));
     }
     QTest::qWait(10);
-    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+    QVERIFY(d.Get<QLineEdit>("dfInput")->text().isEmpty());
     QCOMPARE(freq->text(), QStringLiteral("16"));
     QCOMPARE(answerer.seen.count, 0);
   }
 
   // A file manager's drag carries the path as text too; over the frequency field it is still
   // the window's drop, not text typed into the field.
-  void aFileDroppedOnTheFrequencyFieldIsTheInput() {
+  void AFileDroppedOnTheFrequencyFieldIsTheInput() {
     WriteInputs({"001.PCM"});
     DrivenMainWindow d;
     auto data = Files({In("001.PCM")});
     data->setText(In("001.PCM"));
-    auto* freq = d.get<QLineEdit>("df_frequency");
+    auto* freq = d.Get<QLineEdit>("df_frequency");
     QVERIFY(DragAndDrop(d.window, *data, freq->mapTo(&d.window, freq->rect().center())));
-    QTRY_COMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QTRY_COMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
     QCOMPARE(freq->text(), QStringLiteral("16"));
   }
 
-  void droppedFolderConvertsTheRestAndReportsTheUnreadableOne() {
+  void DroppedFolderConvertsTheRestAndReportsTheUnreadableOne() {
     // Mixed case, out of order, with one file that is not a .pcm and one that "nobody" may
     // not read.
     WriteInputs({"c.Pcm", "a.pcm", "B.PCM", "notes.txt", "locked.pcm"});
     QVERIFY(::chmod(qPrintable(In("locked.pcm")), 0600) == 0);
     DrivenMainWindow d;
     d.answers = {Out("any")};
-    d.click("btnOutput");
-    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+    d.Click("btnOutput");
+    QTest::mouseClick(d.Get<QRadioButton>("rb_RAW"), Qt::LeftButton);
 
     MessageBoxAnswerer answerer;
     {
       AsUser nobody(kNobody);
-      QVERIFY(nobody.ok());
-      QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+      QVERIFY(nobody.Ok());
+      QVERIFY(DragAndDrop(d.window, *Files({dir.filePath("in")}), {20, 20}));
       QTRY_COMPARE(answerer.seen.count, 1);
     }
     QCOMPARE(OutNames(), (QStringList{"B.raw", "a.raw", "c.raw"}));
@@ -251,13 +251,12 @@ class BatchWindowTest : public QObject, private TestFolders {
     QVERIFY(answerer.seen.informative.isEmpty());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     // The fields are as they were.
-    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
-    QVERIFY(!d.get<QPushButton>("pb_Convert")->isEnabled());
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
-             Native(dir_.filePath("out")) + QDir::separator());
+    QVERIFY(d.Get<QLineEdit>("dfInput")->text().isEmpty());
+    QVERIFY(!d.Get<QPushButton>("pb_Convert")->isEnabled());
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), Native(dir.filePath("out")) + QDir::separator());
   }
 
-  void aCdImageIsConvertedAsTheCdsFolders_data() {
+  void ACdImageIsConvertedAsTheCdsFolders_data() {
     QTest::addColumn<bool>("dropped");
     QTest::newRow("dropped, the output folder chosen") << true;
     QTest::newRow("on the command line, the output folder asked for") << false;
@@ -265,7 +264,7 @@ class BatchWindowTest : public QObject, private TestFolders {
 
   // Its *.pcm files in every folder and in any case, each named by its path through the image,
   // with the names, progress and summary of the CD's own folders.
-  void aCdImageIsConvertedAsTheCdsFolders() {
+  void ACdImageIsConvertedAsTheCdsFolders() {
     QFETCH(bool, dropped);
     if (const QString why = WithoutXorriso(); !why.isEmpty()) QSKIP(qPrintable(why));
     const QStringList inner = {"PCM/001.PCM", "PCM/002.pcm", "VOICE/003.Pcm"};
@@ -278,14 +277,14 @@ class BatchWindowTest : public QObject, private TestFolders {
     MessageBoxAnswerer answerer;
     if (dropped) {
       d.answers = {Out("any")};
-      d.click("btnOutput");
+      d.Click("btnOutput");
       QVERIFY(DragAndDrop(d.window, *Files({In("game.iso")}), {20, 20}));
       QTRY_COMPARE(answerer.seen.count, 1);
     } else {
       QByteArray program("pcmconvert"), iso = In("game.iso").toLocal8Bit();
       char* argv[] = {program.data(), iso.data(), nullptr};
       CommandLine line(2, argv);
-      d.answers = {dir_.filePath("out")};
+      d.answers = {dir.filePath("out")};
       d.window.OpenPaths(line.Files());
       QCOMPARE(answerer.seen.count, 1);
       QCOMPARE(d.foldersOnly.value(0), true);
@@ -301,18 +300,18 @@ class BatchWindowTest : public QObject, private TestFolders {
     QCOMPARE(ReadAll(Out("001.wav")), kHeader16k + kSamples);
     QCOMPARE(ReadAll(Out("003.wav")).mid(44), kSamples.repeated(3));
     QCOMPARE(ReadAll(In("game.iso")), image);
-    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+    QVERIFY(d.Get<QLineEdit>("dfInput")->text().isEmpty());
   }
 
   // A cue sheet is an image too: the file it names that is not there is the one failure,
   // named, and nothing is written.
-  void aDroppedCueSheetWhoseDataFileIsMissing() {
+  void ADroppedCueSheetWhoseDataFileIsMissing() {
     WriteAll(In("game.cue"),
              "FILE \"game.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
              "    INDEX 01 00:00:00\n");
     DrivenMainWindow d;
     d.answers = {Out("any")};
-    d.click("btnOutput");
+    d.Click("btnOutput");
     MessageBoxAnswerer answerer;
     QVERIFY(DragAndDrop(d.window, *Files({In("game.cue")}), {20, 20}));
     QTRY_COMPARE(answerer.seen.count, 1);
@@ -322,10 +321,10 @@ class BatchWindowTest : public QObject, private TestFolders {
                                      ": Cue sheet names a FILE that is not there: game.bin.");
     QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
     QVERIFY(OutNames().isEmpty());
-    QCOMPARE(QDir(dir_.filePath("in")).entryList(QDir::Files), QStringList{"game.cue"});
+    QCOMPARE(QDir(dir.filePath("in")).entryList(QDir::Files), QStringList{"game.cue"});
   }
 
-  void withoutAnOutputFolderTheBatchAsksForOneFirst() {
+  void WithoutAnOutputFolderTheBatchAsksForOneFirst() {
     WriteInputs({"a.pcm", "b.pcm"});
     DrivenMainWindow d;
     MessageBoxAnswerer answerer;
@@ -335,24 +334,23 @@ class BatchWindowTest : public QObject, private TestFolders {
     QTRY_COMPARE(d.shown.size(), 1);
     QTest::qWait(10);
     QCOMPARE(answerer.seen.count, 0);
-    QVERIFY(d.get<QLineEdit>("dfOutput")->text().isEmpty());
-    QCOMPARE(QDir(dir_.filePath("in")).entryList(QDir::Files).size(), 2);
+    QVERIFY(d.Get<QLineEdit>("dfOutput")->text().isEmpty());
+    QCOMPARE(QDir(dir.filePath("in")).entryList(QDir::Files).size(), 2);
     // A folder is asked for, not a file: an empty one shows as well as a full one.
     QCOMPARE(d.titles, QStringList{"Choose the folder for the converted files"});
     QCOMPARE(d.foldersOnly, QList<bool>{true});
 
-    d.answers = {dir_.filePath("out")};
+    d.answers = {dir.filePath("out")};
     QVERIFY(DragAndDrop(d.window, *Files({In("a.pcm"), In("b.pcm")}), {20, 20}));
     QTRY_COMPARE(answerer.seen.count, 1);
     QCOMPARE(d.shown.size(), 2);
     QCOMPARE(d.foldersOnly, (QList<bool>{true, true}));
     // The output folder's "..." is still dlg_file.
-    d.click("btnOutput");
+    d.Click("btnOutput");
     QCOMPARE(d.titles.value(2), QStringLiteral("Pembrix 2 PCM Converter"));
     QCOMPARE(d.foldersOnly.value(2), false);
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
-             Native(dir_.filePath("out")) + QDir::separator());
-    QVERIFY(!d.get<QLineEdit>("dfOutput")->isEnabled());  // still no input chosen
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), Native(dir.filePath("out")) + QDir::separator());
+    QVERIFY(!d.Get<QLineEdit>("dfOutput")->isEnabled());  // still no input chosen
     QCOMPARE(ReadAll(Out("a.wav")), kHeader16k + kSamples);
     QCOMPARE(OutNames(), (QStringList{"a.wav", "b.wav"}));
     QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
@@ -360,12 +358,12 @@ class BatchWindowTest : public QObject, private TestFolders {
     QVERIFY(answerer.seen.details.isEmpty());
   }
 
-  void cancelStopsAfterTheFileBeingConverted() {
+  void CancelStopsAfterTheFileBeingConverted() {
     const QStringList names = {"1.pcm", "2.pcm", "3.pcm", "4.pcm", "5.pcm"};
     WriteInputs(names);
     DrivenMainWindow d;
     d.answers = {Out("any")};
-    d.click("btnOutput");
+    d.Click("btnOutput");
 
     // Between files the progress repaints and hears Cancel; it is pressed while the third
     // file is shown as the one being converted.
@@ -375,13 +373,13 @@ class BatchWindowTest : public QObject, private TestFolders {
       if (labels.size() == 3) {
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         // The dialog stays until the run ends: Exit on the window is not heard.
-        ClickOnScreen(d.get<QPushButton>("pb_Exit"));
+        ClickOnScreen(d.Get<QPushButton>("pb_Exit"));
       }
     });
     MessageBoxAnswerer answerer;
-    QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+    QVERIFY(DragAndDrop(d.window, *Files({dir.filePath("in")}), {20, 20}));
     // A click that comes before the first file is not heard either.
-    QTimer::singleShot(0, [&] { ClickOnScreen(d.get<QRadioButton>("rb_RAW")); });
+    QTimer::singleShot(0, [&] { ClickOnScreen(d.Get<QRadioButton>("rb_RAW")); });
     QTRY_COMPARE(answerer.seen.count, 1);
 
     QCOMPARE(labels.size(), 3);
@@ -394,16 +392,16 @@ class BatchWindowTest : public QObject, private TestFolders {
              QStringLiteral("3 converted, 0 failed\nStopped: 2 files not converted."));
     QCOMPARE(answerer.seen.icon, QMessageBox::Information);
     QVERIFY(d.window.isVisible());
-    QVERIFY(d.get<QRadioButton>("rb_WAV")->isChecked());
+    QVERIFY(d.Get<QRadioButton>("rb_WAV")->isChecked());
   }
 
   // As in the Windows edition: the file being converted is finished, the summary shown, and
   // then the window closes.
-  void closingTheWindowDuringARunStopsItShowsTheSummaryThenCloses() {
+  void ClosingTheWindowDuringARunStopsItShowsTheSummaryThenCloses() {
     WriteInputs({"1.pcm", "2.pcm", "3.pcm", "4.pcm", "5.pcm"});
     DrivenMainWindow d;
     d.answers = {Out("any")};
-    d.click("btnOutput");
+    d.Click("btnOutput");
     bool blocked = true;
     BatchProgress::Observe([&](QWidget*, std::size_t done) {
       if (done != 1) return;
@@ -412,7 +410,7 @@ class BatchWindowTest : public QObject, private TestFolders {
       d.window.windowHandle()->close();  // as the window's close box does
     });
     MessageBoxAnswerer answerer;
-    QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+    QVERIFY(DragAndDrop(d.window, *Files({dir.filePath("in")}), {20, 20}));
     QTRY_COMPARE(answerer.seen.count, 1);
     QVERIFY(!blocked);
     QCOMPARE(OutNames(), (QStringList{"1.wav", "2.wav"}));
@@ -424,13 +422,13 @@ class BatchWindowTest : public QObject, private TestFolders {
   // Ten thousand small files are not ten thousand repaints: after the first, the progress
   // shows at most 20 times a second (here, with a clock that stands still, never), and once
   // more before the summary.
-  void theProgressIsShownSparinglyAndLastBeforeTheSummary() {
+  void TheProgressIsShownSparinglyAndLastBeforeTheSummary() {
     BatchProgress::SetClock([] { return std::chrono::steady_clock::time_point{}; });
     const QStringList names = {"1.pcm", "2.pcm", "3.pcm", "4.pcm", "5.pcm"};
     WriteInputs(names);
     DrivenMainWindow d;
     d.answers = {Out("any")};
-    d.click("btnOutput");
+    d.Click("btnOutput");
     PaintedProgress painted;
     bool percentShown = true;
     // dlg_file, last shown on the output folder, would refresh its list for each file written.
@@ -441,7 +439,7 @@ class BatchWindowTest : public QObject, private TestFolders {
       watched = !listing->testOption(QFileSystemModel::DontWatchForChanges);
     });
     MessageBoxAnswerer answerer;
-    QVERIFY(DragAndDrop(d.window, *Files({dir_.filePath("in")}), {20, 20}));
+    QVERIFY(DragAndDrop(d.window, *Files({dir.filePath("in")}), {20, 20}));
     QTRY_COMPARE(answerer.seen.count, 1);
     QCOMPARE(painted.texts,
              (QStringList{"1 of 5\n" + Native(In("1.pcm")), "5 of 5\n" + Native(In("5.pcm"))}));
@@ -451,7 +449,7 @@ class BatchWindowTest : public QObject, private TestFolders {
     QCOMPARE(answerer.seen.text, QStringLiteral("5 converted, 0 failed"));
   }
 
-  void theProgressDialogIsLaidOutAsDrawnAtTheWindowsScale_data() {
+  void TheProgressDialogIsLaidOutAsDrawnAtTheWindowsScale_data() {
     QTest::addColumn<double>("dpi");
     QTest::newRow("96") << 96.0;
     QTest::newRow("120, as drawn") << 120.0;
@@ -460,14 +458,14 @@ class BatchWindowTest : public QObject, private TestFolders {
 
   // Drawn in its .ui at 120 pixels per inch, and scaled as the window it belongs to is; an input
   // too long for its line loses its middle, never its file name, and the dialog keeps its size.
-  void theProgressDialogIsLaidOutAsDrawnAtTheWindowsScale() {
+  void TheProgressDialogIsLaidOutAsDrawnAtTheWindowsScale() {
     QFETCH(double, dpi);
     const QString folder = "in/" + QString(150, 'x');
-    QVERIFY(QDir(dir_.path()).mkpath(folder));
-    WriteAll(dir_.filePath(folder + "/Track 07.PCM"), kPcm);
+    QVERIFY(QDir(dir.path()).mkpath(folder));
+    WriteAll(dir.filePath(folder + "/Track 07.PCM"), kPcm);
     DrivenMainWindow d(dpi);
     d.answers = {Out("any")};
-    d.click("btnOutput");
+    d.Click("btnOutput");
     QString title, input;
     QSize size;
     QRect cancel, bar;
@@ -479,19 +477,19 @@ class BatchWindowTest : public QObject, private TestFolders {
       bar = progress->findChild<QProgressBar*>()->geometry();
     });
     MessageBoxAnswerer answerer;
-    d.window.OpenPaths({dir_.filePath(folder).toStdString()});
+    d.window.OpenPaths({dir.filePath(folder).toStdString()});
     QCOMPARE(answerer.seen.text, QStringLiteral("1 converted, 0 failed"));
     const auto scaled = [&](int length) { return int(std::lround(length * dpi / 120)); };
     QCOMPARE(title, QStringLiteral("Pembrix PCM to WAV Converter"));
     QCOMPARE(size, QSize(scaled(412), scaled(134)));
     QCOMPARE(cancel, QRect(scaled(308), scaled(92), scaled(92), scaled(30)));
     QCOMPARE(bar, QRect(scaled(12), scaled(60), scaled(388), scaled(20)));
-    QVERIFY2(input.startsWith(Native(dir_.path())) && input.endsWith("Track 07.PCM") &&
-                 input.contains(QChar(0x2026)) && input.size() < dir_.filePath(folder).size(),
+    QVERIFY2(input.startsWith(Native(dir.path())) && input.endsWith("Track 07.PCM") &&
+                 input.contains(QChar(0x2026)) && input.size() < dir.filePath(folder).size(),
              qPrintable(input));
   }
 
-  void theSummaryListsTheFirstTenFailuresAndCountsTheRest() {
+  void TheSummaryListsTheFirstTenFailuresAndCountsTheRest() {
     // Twelve outputs taken by folders; one name reads like a tag.
     QStringList names;
     for (int i = 10; i < 22; ++i) names << QStringLiteral("0%1.PCM").arg(i);
@@ -502,9 +500,9 @@ class BatchWindowTest : public QObject, private TestFolders {
     }
     DrivenMainWindow d;
     d.answers = {Out("any")};
-    d.click("btnOutput");
+    d.Click("btnOutput");
     MessageBoxAnswerer answerer;
-    d.window.OpenPaths({dir_.filePath("in").toStdString()});
+    d.window.OpenPaths({dir.filePath("in").toStdString()});
     QCOMPARE(answerer.seen.count, 1);
     QStringList lines;
     for (const QString& name : names) {
@@ -518,7 +516,7 @@ class BatchWindowTest : public QObject, private TestFolders {
     QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
   }
 
-  void commandLine_data() {
+  void TheCommandLine_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("forQt");
     QTest::addColumn<QStringList>("files");
@@ -534,7 +532,7 @@ class BatchWindowTest : public QObject, private TestFolders {
 
   // Qt sees what comes before a "--" and takes its own options out; what it leaves and all
   // after the "--" are files.
-  void commandLine() {
+  void TheCommandLine() {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, forQt);
     QFETCH(QStringList, files);
@@ -552,48 +550,48 @@ class BatchWindowTest : public QObject, private TestFolders {
     QCOMPARE(named, files);
   }
 
-  void fileAndFolderArguments() {
+  void FileAndFolderArguments() {
     WriteInputs({"001.PCM", "002.PCM"});
     DrivenMainWindow d;
     MessageBoxAnswerer answerer;
     // Relative names, as a shell gives them, are the start folder's, though asking for the
     // output folder moves the current one.
-    QDir::setCurrent(dir_.filePath("in"));
-    d.answers = {dir_.filePath("out")};
+    QDir::setCurrent(dir.filePath("in"));
+    d.answers = {dir.filePath("out")};
     d.window.OpenPaths({"001.PCM", "./002.PCM"});
     QCOMPARE(answerer.seen.count, 1);
     QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
     QCOMPARE(OutNames(), (QStringList{"001.wav", "002.wav"}));
-    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
+    QVERIFY(d.Get<QLineEdit>("dfInput")->text().isEmpty());
 
     d.window.OpenPaths({"../in/001.PCM"});
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
-    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QVERIFY(d.Get<QPushButton>("pb_Convert")->isEnabled());
     QCOMPARE(answerer.seen.count, 1);
 
     d.window.OpenPaths({In("nothing.pcm").toStdString()});
     QCOMPARE(answerer.seen.count, 2);
     QCOMPARE(answerer.seen.text, QStringLiteral("File not found."));
     QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
 
-    QDir(dir_.filePath("out")).removeRecursively();
-    QVERIFY(QDir(dir_.path()).mkpath("out"));
-    d.window.OpenPaths({dir_.filePath("in").toStdString()});
+    QDir(dir.filePath("out")).removeRecursively();
+    QVERIFY(QDir(dir.path()).mkpath("out"));
+    d.window.OpenPaths({dir.filePath("in").toStdString()});
     QCOMPARE(answerer.seen.count, 3);
     QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
     QCOMPARE(OutNames(), (QStringList{"001.wav", "002.wav"}));
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
   }
 
   // A name that is not UTF-8 reaches the engine byte for byte from a drop.
-  void aDroppedNameThatIsNotUtf8() {
-    const std::string odd = dir_.filePath("in").toStdString() + "/\xe9t\xe9.pcm";
+  void ADroppedNameThatIsNotUtf8() {
+    const std::string odd = dir.filePath("in").toStdString() + "/\xe9t\xe9.pcm";
     std::ofstream(odd, std::ios::binary) << kPcm.toStdString();
     WriteInputs({"z.pcm"});
     DrivenMainWindow d;
     d.answers = {Out("any")};
-    d.click("btnOutput");
+    d.Click("btnOutput");
     QMimeData data;
     data.setUrls(
         {QUrl::fromEncoded("file://" + QByteArray::fromStdString(odd).toPercentEncoding("/")),
@@ -602,7 +600,7 @@ class BatchWindowTest : public QObject, private TestFolders {
     QVERIFY(DragAndDrop(d.window, data, {20, 20}));
     QTRY_COMPARE(answerer.seen.count, 1);
     QCOMPARE(answerer.seen.text, QStringLiteral("2 converted, 0 failed"));
-    std::ifstream out(dir_.filePath("out").toStdString() + "/\xe9t\xe9.wav", std::ios::binary);
+    std::ifstream out(dir.filePath("out").toStdString() + "/\xe9t\xe9.wav", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(out), {}};
     QCOMPARE(QByteArray::fromStdString(bytes), kHeader16k + kSamples);
   }

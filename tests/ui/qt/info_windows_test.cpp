@@ -44,7 +44,7 @@ class InfoWindowsTest : public QObject {
   void init() { FailOnBrokenConnections(); }
 
   // A size left out of the resources, or a file drawn at the wrong size, shows here.
-  void windowIconHasEachSizeDrawn() {
+  void WindowIconHasEachSizeDrawn() {
     for (const int size : {16, 32, 48, 64, 128, 256}) {
       const QString file = QStringLiteral(":/icons/pcmconvert-%1.png").arg(size);
       QCOMPARE(QImage(file).size(), QSize(size, size));
@@ -54,7 +54,7 @@ class InfoWindowsTest : public QObject {
     for (const QSize& size : sizes) QCOMPARE(QApplication::windowIcon().pixmap(size).size(), size);
   }
 
-  void fileListFollowsTheCdsGroups() {
+  void FileListFollowsTheCdsGroups() {
     const QStringList lines = ResourceLines(":/file_list.txt");
     QCOMPARE(lines.size(), 234);
     const struct {
@@ -83,7 +83,7 @@ class InfoWindowsTest : public QObject {
     QCOMPARE(silentSeen, silent);
   }
 
-  void aboutTextHasItsFourFramedSections() {
+  void AboutTextHasItsFourFramedSections() {
     const QStringList lines = ResourceLines(":/about.txt");
     QStringList headings;
     const QRegularExpression frame("^=+$");
@@ -100,7 +100,7 @@ class InfoWindowsTest : public QObject {
     QVERIFY(!lines.join('\n').contains('@'));        // no e-mail addresses
   }
 
-  void eachButtonOpensANewModalWindow_data() {
+  void EachButtonOpensANewModalWindow_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
@@ -112,7 +112,7 @@ class InfoWindowsTest : public QObject {
                                << "Pembrix: Quorrin PCM File List";
   }
 
-  void eachButtonOpensANewModalWindow() {
+  void EachButtonOpensANewModalWindow() {
     QFETCH(QString, button);
     QFETCH(QString, window);
     QFETCH(QString, caption);
@@ -149,7 +149,7 @@ class InfoWindowsTest : public QObject {
         }
       });
       QTest::mouseClick(main.findChild<QPushButton*>(button.toLatin1()), Qt::LeftButton);
-      QVERIFY(act.ran());
+      QVERIFY(act.Ran());
       QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
     QVERIFY(first.isNull());
@@ -157,9 +157,9 @@ class InfoWindowsTest : public QObject {
     QCOMPARE(frequency->text(), QStringLiteral("22"));
   }
 
-  void enterClosesOnlyFromTheExitButton_data() { eachButtonOpensANewModalWindow_data(); }
+  void EnterClosesOnlyFromTheExitButton_data() { EachButtonOpensANewModalWindow_data(); }
 
-  void enterClosesOnlyFromTheExitButton() {
+  void EnterClosesOnlyFromTheExitButton() {
     QFETCH(QString, button);
     Tfrm_Main main(nullptr, 96);
     main.show();
@@ -187,12 +187,12 @@ class InfoWindowsTest : public QObject {
       if (w->isVisible()) w->close();  // a failed step must not leave it open
     });
     QTest::mouseClick(main.findChild<QPushButton*>(button.toLatin1()), Qt::LeftButton);
-    QVERIFY(act.ran());
+    QVERIFY(act.Ran());
     QVERIFY(closedByEnterOnExit);
     QVERIFY(main.isVisible());
   }
 
-  void mainWindowTakesNoInputWhileOneIsOpen() {
+  void MainWindowTakesNoInputWhileOneIsOpen() {
     Tfrm_Main main(nullptr, 96);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -206,12 +206,12 @@ class InfoWindowsTest : public QObject {
       w->close();
     });
     QTest::mouseClick(main.findChild<QPushButton*>("pb_List"), Qt::LeftButton);
-    QVERIFY(act.ran());
+    QVERIFY(act.Ran());
     QVERIFY(mainStillOpen);
     QVERIFY(main.isVisible());
   }
 
-  void layoutsAt120Dpi() {
+  void LayoutsAt120Dpi() {
     Tfrm_About about(nullptr, 120);
     Tfrm_List list(nullptr, 120);
     for (QWidget* w : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&list)}) {
@@ -226,14 +226,14 @@ class InfoWindowsTest : public QObject {
     QCOMPARE(list.findChild<QPlainTextEdit*>("Memo1")->blockCount(), 234);
   }
 
-  void aboutCannotBeResized() {
+  void AboutCannotBeResized() {
     Tfrm_About about(nullptr, 96);
     QCOMPARE(about.minimumSize(), about.maximumSize());
     QCOMPARE(about.size(), QSize(370, 272));
     QVERIFY(!(about.windowFlags() & Qt::WindowMinMaxButtonsHint));
   }
 
-  void listResizesItsTextsWidthOnly() {
+  void ListResizesItsTextsWidthOnly() {
     Tfrm_List list(nullptr, 120);
     QVERIFY(list.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(list.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -248,13 +248,13 @@ class InfoWindowsTest : public QObject {
   }
 
   // Real key presses, through the window as the screen delivers them, to the focused text.
-  void ctrlHomeAndCtrlEndGoToTheEnds_data() {
+  void CtrlHomeAndCtrlEndGoToTheEnds_data() {
     QTest::addColumn<bool>("about");
     QTest::newRow("About") << true;
     QTest::newRow("File List") << false;
   }
 
-  void ctrlHomeAndCtrlEndGoToTheEnds() {
+  void CtrlHomeAndCtrlEndGoToTheEnds() {
     QFETCH(bool, about);
     std::unique_ptr<QWidget> window;
     if (about) {

@@ -58,9 +58,9 @@ inline bool MakeIso(const QString& tree, const QString& iso) {
 
 // A suite's temporary folder, with its inputs in in/ and its outputs in out/.
 struct TestFolders {
-  QTemporaryDir dir_;
-  QString In(const QString& name) const { return dir_.filePath(QStringLiteral("in/") + name); }
-  QString Out(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
+  QTemporaryDir dir;
+  QString In(const QString& name) const { return dir.filePath(QStringLiteral("in/") + name); }
+  QString Out(const QString& name) const { return dir.filePath(QStringLiteral("out/") + name); }
 };
 
 // The main window, shown, with file dialogs that answer with the next path of `answers` (an
@@ -83,10 +83,10 @@ struct DrivenMainWindow {
     QVERIFY(QTest::qWaitForWindowActive(&window));
   }
   template <typename T>
-  T* get(const char* name) {
+  T* Get(const char* name) {
     return window.findChild<T*>(QLatin1String(name));
   }
-  void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
+  void Click(const char* button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
 
   Tfrm_Main window;
   QStringList answers, shown, titles;

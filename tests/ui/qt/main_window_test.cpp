@@ -29,9 +29,9 @@ class MainWindowTest : public QObject, private TestFolders {
  private slots:
   void initTestCase() {
     InitApplication();
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir(dir_.path()).mkpath("in"));
-    QVERIFY(QDir(dir_.path()).mkpath("out"));
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("in"));
+    QVERIFY(QDir(dir.path()).mkpath("out"));
     WriteAll(In("001.PCM"), kPcm);
     WriteAll(In("002.PCM"), kPcm);
   }
@@ -39,57 +39,53 @@ class MainWindowTest : public QObject, private TestFolders {
   void init() { FailOnBrokenConnections(); }
 
   void cleanup() {
-    QDir(dir_.filePath("out")).removeRecursively();
-    QDir(dir_.path()).mkpath("out");
+    QDir(dir.filePath("out")).removeRecursively();
+    QDir(dir.path()).mkpath("out");
   }
 
-  void startState() {
+  void StartState() {
     DrivenMainWindow d;
     QCOMPARE(d.window.windowTitle(), QStringLiteral("Pembrix PCM to WAV Converter - 32 bit"));
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Pembrix PCM to WAV Converter"));
-    QVERIFY(d.get<QLineEdit>("dfInput")->text().isEmpty());
-    QVERIFY(d.get<QLineEdit>("dfOutput")->text().isEmpty());
-    QVERIFY(!d.get<QLineEdit>("dfOutput")->isEnabled());
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
+    QVERIFY(d.Get<QLineEdit>("dfInput")->text().isEmpty());
+    QVERIFY(d.Get<QLineEdit>("dfOutput")->text().isEmpty());
+    QVERIFY(!d.Get<QLineEdit>("dfOutput")->isEnabled());
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
              d.window.palette().color(QPalette::Button));
-    QVERIFY(!d.get<QPushButton>("pb_Convert")->isEnabled());
-    QVERIFY(d.get<QRadioButton>("rb_WAV")->isChecked());
-    QCOMPARE(d.get<QLineEdit>("df_frequency")->text(), QStringLiteral("16"));
-    QVERIFY(d.get<QLineEdit>("df_frequency")->isVisible());
+    QVERIFY(!d.Get<QPushButton>("pb_Convert")->isEnabled());
+    QVERIFY(d.Get<QRadioButton>("rb_WAV")->isChecked());
+    QCOMPARE(d.Get<QLineEdit>("df_frequency")->text(), QStringLiteral("16"));
+    QVERIFY(d.Get<QLineEdit>("df_frequency")->isVisible());
   }
 
-  void choosingInputOnceTwiceAndCancelling() {
+  void ChoosingInputOnceTwiceAndCancelling() {
     DrivenMainWindow d;
     d.answers = {Out("x.any")};
-    d.click("btnOutput");
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
-             Native(dir_.filePath("out")) + QDir::separator());
-    QVERIFY(!d.get<QPushButton>("pb_Convert")->isEnabled());  // an output alone is not enough
+    d.Click("btnOutput");
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), Native(dir.filePath("out")) + QDir::separator());
+    QVERIFY(!d.Get<QPushButton>("pb_Convert")->isEnabled());  // an output alone is not enough
 
     d.answers = {In("001.PCM")};
-    d.click("btnInput");
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
-    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
-    QVERIFY(d.get<QLineEdit>("dfOutput")->isEnabled());
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
+    d.Click("btnInput");
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QVERIFY(d.Get<QPushButton>("pb_Convert")->isEnabled());
+    QVERIFY(d.Get<QLineEdit>("dfOutput")->isEnabled());
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->palette().color(QPalette::Base),
              d.window.palette().color(QPalette::Base));
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
-             Native(dir_.filePath("out")) + QDir::separator());
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), Native(dir.filePath("out")) + QDir::separator());
 
     d.answers = {In("002.PCM")};
-    d.click("btnInput");
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("002.PCM")));
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
-             Native(dir_.filePath("out")) + QDir::separator());
+    d.Click("btnInput");
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("002.PCM")));
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), Native(dir.filePath("out")) + QDir::separator());
 
     d.answers = {QString()};  // cancel: nothing changes
-    d.click("btnInput");
+    d.Click("btnInput");
     d.answers = {QString()};
-    d.click("btnOutput");
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("002.PCM")));
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(),
-             Native(dir_.filePath("out")) + QDir::separator());
-    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+    d.Click("btnOutput");
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("002.PCM")));
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), Native(dir.filePath("out")) + QDir::separator());
+    QVERIFY(d.Get<QPushButton>("pb_Convert")->isEnabled());
 
     // One dialog for both buttons, reopening on the full path last chosen by either.
     QCOMPARE(d.shown.size(), 5);
@@ -99,18 +95,18 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(d.shown[4], In("002.PCM"));
   }
 
-  void rawHidesTheFrequencyRowAndWavBringsItBack() {
+  void RawHidesTheFrequencyRowAndWavBringsItBack() {
     DrivenMainWindow d;
-    auto* freq = d.get<QLineEdit>("df_frequency");
+    auto* freq = d.Get<QLineEdit>("df_frequency");
     freq->setText("22");
-    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+    QTest::mouseClick(d.Get<QRadioButton>("rb_RAW"), Qt::LeftButton);
     for (const char* name : {"lbl_frequency", "df_frequency", "lbl_khz"}) {
       QVERIFY2(!d.window.findChild<QWidget*>(name)->isVisible(), name);
     }
     // By keyboard, as by mouse: the arrow moves the check to WAV.
-    d.get<QRadioButton>("rb_RAW")->setFocus();
-    QTest::keyClick(d.get<QRadioButton>("rb_RAW"), Qt::Key_Down);
-    QVERIFY(d.get<QRadioButton>("rb_WAV")->isChecked());
+    d.Get<QRadioButton>("rb_RAW")->setFocus();
+    QTest::keyClick(d.Get<QRadioButton>("rb_RAW"), Qt::Key_Down);
+    QVERIFY(d.Get<QRadioButton>("rb_WAV")->isChecked());
     for (const char* name : {"lbl_frequency", "df_frequency", "lbl_khz"}) {
       QVERIFY2(d.window.findChild<QWidget*>(name)->isVisible(), name);
     }
@@ -119,12 +115,12 @@ class MainWindowTest : public QObject, private TestFolders {
 
   // Real Tab presses through the window: of the two radio buttons only the checked one is a
   // tab stop, however it got checked; the arrows move the check.
-  void tabStopsOnTheCheckedRadioButtonOnly() {
+  void TabStopsOnTheCheckedRadioButtonOnly() {
     DrivenMainWindow d;
-    auto* input = d.get<QLineEdit>("dfInput");
-    auto* raw = d.get<QRadioButton>("rb_RAW");
-    auto* wav = d.get<QRadioButton>("rb_WAV");
-    auto* freq = d.get<QLineEdit>("df_frequency");
+    auto* input = d.Get<QLineEdit>("dfInput");
+    auto* raw = d.Get<QRadioButton>("rb_RAW");
+    auto* wav = d.Get<QRadioButton>("rb_WAV");
+    auto* freq = d.Get<QLineEdit>("df_frequency");
     const auto press = [](Qt::Key key) {
       QTest::keyClick(QApplication::focusWidget(), key);
       return QApplication::focusWidget();
@@ -139,7 +135,7 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(press(Qt::Key_Up), raw);
     QVERIFY(raw->isChecked());
     // The frequency row is hidden and Convert disabled: next comes Exit.
-    QCOMPARE(press(Qt::Key_Tab), d.get<QPushButton>("pb_Exit"));
+    QCOMPARE(press(Qt::Key_Tab), d.Get<QPushButton>("pb_Exit"));
     QCOMPARE(press(Qt::Key_Backtab), raw);
     QCOMPARE(press(Qt::Key_Backtab), input);
 
@@ -155,7 +151,7 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(press(Qt::Key_Tab), wav);
   }
 
-  void frequencyKeyFilter_data() {
+  void FrequencyKeyFilter_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -195,14 +191,14 @@ class MainWindowTest : public QObject, private TestFolders {
                             << "1";
   }
 
-  void frequencyKeyFilter() {
+  void FrequencyKeyFilter() {
     QFETCH(QString, start);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, text);
     QFETCH(QString, after);
     DrivenMainWindow d;
-    auto* freq = d.get<QLineEdit>("df_frequency");
+    auto* freq = d.Get<QLineEdit>("df_frequency");
     QGuiApplication::clipboard()->setText("99");
     freq->setFocus();
     freq->setText(start);
@@ -213,60 +209,60 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(freq->text(), after);
   }
 
-  void pastedTextIsNotCheckedButKeepsTheLimit() {
+  void PastedTextIsNotCheckedButKeepsTheLimit() {
     DrivenMainWindow d;
-    auto* freq = d.get<QLineEdit>("df_frequency");
+    auto* freq = d.Get<QLineEdit>("df_frequency");
     freq->clear();
     QGuiApplication::clipboard()->setText("x12");
     freq->paste();
     QCOMPARE(freq->text(), QStringLiteral("x1"));
   }
 
-  void enterBeforeAnInputDoesNothingAndAfterOneConverts() {
+  void EnterBeforeAnInputDoesNothingAndAfterOneConverts() {
     DrivenMainWindow d;
-    d.get<QLineEdit>("df_frequency")->setFocus();
-    QTest::keyClick(d.get<QLineEdit>("df_frequency"), Qt::Key_Return);
-    QVERIFY(QDir(dir_.filePath("out")).isEmpty());
+    d.Get<QLineEdit>("df_frequency")->setFocus();
+    QTest::keyClick(d.Get<QLineEdit>("df_frequency"), Qt::Key_Return);
+    QVERIFY(QDir(dir.filePath("out")).isEmpty());
     QVERIFY(d.window.isVisible());
 
     d.answers = {In("001.PCM"), Out("any")};
-    d.click("btnInput");
-    d.click("btnOutput");
-    d.get<QLineEdit>("df_frequency")->setFocus();
-    QTest::keyClick(d.get<QLineEdit>("df_frequency"), Qt::Key_Return);
+    d.Click("btnInput");
+    d.Click("btnOutput");
+    d.Get<QLineEdit>("df_frequency")->setFocus();
+    QTest::keyClick(d.Get<QLineEdit>("df_frequency"), Qt::Key_Return);
     QCOMPARE(ReadAll(Out("001.wav")), kHeader16k + kSamples);
 
     // Enter on another button presses that one instead.
     QFile::remove(Out("001.wav"));
     d.answers = {QString()};
-    d.get<QPushButton>("btnOutput")->setFocus();
-    QTest::keyClick(d.get<QPushButton>("btnOutput"), Qt::Key_Return);
+    d.Get<QPushButton>("btnOutput")->setFocus();
+    QTest::keyClick(d.Get<QPushButton>("btnOutput"), Qt::Key_Return);
     QCOMPARE(d.shown.size(), 3);
     QVERIFY(!QFile::exists(Out("001.wav")));
   }
 
-  void convertsThroughTheWindow() {
+  void ConvertsThroughTheWindow() {
     DrivenMainWindow d;
     d.answers = {In("001.PCM"), Out("ignored.name")};
-    d.click("btnInput");
-    d.click("btnOutput");
+    d.Click("btnInput");
+    d.Click("btnOutput");
     // What a killed run left goes, as before a batch; a user's file of a like name stays.
     WriteAll(Out(".pcmconv-0000abcd.tmp"), kPcm);
     WriteAll(Out(".pcmconv-notes.tmp"), kPcm);
-    d.click("pb_Convert");
+    d.Click("pb_Convert");
     QCOMPARE(ReadAll(Out("001.wav")), kHeader16k + kSamples);
     QVERIFY(!QFile::exists(Out(".pcmconv-0000abcd.tmp")));
     QVERIFY(QFile::exists(Out(".pcmconv-notes.tmp")));
     QFile::remove(Out(".pcmconv-notes.tmp"));
 
-    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+    QTest::mouseClick(d.Get<QRadioButton>("rb_RAW"), Qt::LeftButton);
     // Alt+C, the Convert mnemonic; the button presses itself a moment later.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(ReadAll(Out("001.raw")), kSamples);
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
-  void aFileChosenThroughTheInputsDialogIsPcmWhateverItHolds_data() {
+  void AFileChosenThroughTheInputsDialogIsPcmWhateverItHolds_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("a .PCM that holds a CD image") << "x.PCM";
     QTest::newRow("a CD image's own name") << "game.iso";
@@ -274,21 +270,21 @@ class MainWindowTest : public QObject, private TestFolders {
 
   // Only a drop or the command line opens an image: the input's "..." takes any file as PCM,
   // and its bytes come out as those of a file of any other name.
-  void aFileChosenThroughTheInputsDialogIsPcmWhateverItHolds() {
+  void AFileChosenThroughTheInputsDialogIsPcmWhateverItHolds() {
     QFETCH(QString, name);
     if (const QString why = WithoutXorriso(); !why.isEmpty()) QSKIP(qPrintable(why));
-    QVERIFY(QDir(dir_.path()).mkpath("cd/PCM"));
-    WriteAll(dir_.filePath("cd/PCM/001.PCM"), kPcm);
-    QVERIFY(MakeIso(dir_.filePath("cd"), In(name)));
+    QVERIFY(QDir(dir.path()).mkpath("cd/PCM"));
+    WriteAll(dir.filePath("cd/PCM/001.PCM"), kPcm);
+    QVERIFY(MakeIso(dir.filePath("cd"), In(name)));
     const QByteArray image = ReadAll(In(name));
     WriteAll(Out("copy.PCM"), image);
     DrivenMainWindow d;
     MessageBoxAnswerer answerer;
     for (const QString& input : {Out("copy.PCM"), In(name)}) {
       d.answers = {input, Out("any")};
-      d.click("btnInput");
-      d.click("btnOutput");
-      d.click("pb_Convert");
+      d.Click("btnInput");
+      d.Click("btnOutput");
+      d.Click("pb_Convert");
     }
     QCOMPARE(answerer.seen.count, 0);
     const QByteArray wav = ReadAll(Out(QFileInfo(name).completeBaseName() + ".wav"));
@@ -298,12 +294,12 @@ class MainWindowTest : public QObject, private TestFolders {
     QFile::remove(In(name));
   }
 
-  void withoutAnOutputFolderTheFileLandsBesideTheLastChosen() {
+  void WithoutAnOutputFolderTheFileLandsBesideTheLastChosen() {
     DrivenMainWindow d;
     d.answers = {In("002.PCM")};
-    d.click("btnInput");
-    QTest::mouseClick(d.get<QRadioButton>("rb_RAW"), Qt::LeftButton);
-    d.click("pb_Convert");
+    d.Click("btnInput");
+    QTest::mouseClick(d.Get<QRadioButton>("rb_RAW"), Qt::LeftButton);
+    d.Click("pb_Convert");
     QCOMPARE(ReadAll(In("002.raw")), kSamples);
     QFile::remove(In("002.raw"));
   }
@@ -311,7 +307,7 @@ class MainWindowTest : public QObject, private TestFolders {
   // Names as a Latin-1 CD or stick has them, which are not UTF-8: the fields show them with
   // U+FFFD, and the conversion finds the files all the same, whether named on the command
   // line or chosen in dlg_file, whose answer has lost the bytes.
-  void namesThatAreNotUtf8_data() {
+  void NamesThatAreNotUtf8_data() {
     QTest::addColumn<QByteArrayList>("written");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("byDialog");
@@ -333,7 +329,7 @@ class MainWindowTest : public QObject, private TestFolders {
         << QByteArrayList{"\xE9.PCM"} << ete << true << QByteArray() << "File not found.";
   }
 
-  void namesThatAreNotUtf8() {
+  void NamesThatAreNotUtf8() {
     QFETCH(QByteArrayList, written);
     QFETCH(QByteArray, input);
     QFETCH(bool, byDialog);
@@ -355,19 +351,19 @@ class MainWindowTest : public QObject, private TestFolders {
     const QByteArray path = root + input;
     if (byDialog) {
       d.answers = {QFile::decodeName(path)};
-      d.click("btnInput");
+      d.Click("btnInput");
     } else {
       d.window.OpenPaths({path.toStdString()});
     }
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), QFile::decodeName(path));
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), QFile::decodeName(path));
     if (!besideInput) {
       d.answers = {QFile::decodeName(out + "any")};
-      d.click("btnOutput");
-      QCOMPARE(d.get<QLineEdit>("dfOutput")->text(), QFile::decodeName(out));
+      d.Click("btnOutput");
+      QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), QFile::decodeName(out));
     }
 
     MessageBoxAnswerer answerer;
-    d.click("pb_Convert");
+    d.Click("pb_Convert");
     QCOMPARE(answerer.seen.text, error);
     const QByteArray name = input.mid(input.lastIndexOf('/') + 1).chopped(4);
     const std::string wav = out.toStdString() + name.toStdString() + ".wav";
@@ -377,17 +373,17 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(bytes, error.isEmpty() ? kHeader16k + kSamples : QByteArray());
   }
 
-  void errorReportShowsTheMessageAndKeepsTheState() {
+  void ErrorReportShowsTheMessageAndKeepsTheState() {
     DrivenMainWindow d;
     d.answers = {In("001.PCM"), Out("gone/any")};
-    d.click("btnInput");
-    QVERIFY(QDir(dir_.filePath("out")).mkpath("gone"));
-    d.click("btnOutput");
+    d.Click("btnInput");
+    QVERIFY(QDir(dir.filePath("out")).mkpath("gone"));
+    d.Click("btnOutput");
     QDir(Out("gone")).removeRecursively();
-    d.get<QLineEdit>("df_frequency")->setText("8");
+    d.Get<QLineEdit>("df_frequency")->setText("8");
 
     MessageBoxAnswerer answerer;
-    d.click("pb_Convert");
+    d.Click("pb_Convert");
     QCOMPARE(answerer.seen.count, 1);
     QCOMPARE(answerer.seen.title, QStringLiteral("Pembrix PCM to WAV Converter"));
     QCOMPARE(answerer.seen.text, QStringLiteral("Invalid filename."));
@@ -399,38 +395,38 @@ class MainWindowTest : public QObject, private TestFolders {
     QVERIFY(!answerer.seen.cursorBusy);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 
-    QCOMPARE(d.get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
-    QCOMPARE(d.get<QLineEdit>("dfOutput")->text(), Native(Out("gone")) + QDir::separator());
-    QCOMPARE(d.get<QLineEdit>("df_frequency")->text(), QStringLiteral("8"));
-    QVERIFY(d.get<QPushButton>("pb_Convert")->isEnabled());
+    QCOMPARE(d.Get<QLineEdit>("dfInput")->text(), Native(In("001.PCM")));
+    QCOMPARE(d.Get<QLineEdit>("dfOutput")->text(), Native(Out("gone")) + QDir::separator());
+    QCOMPARE(d.Get<QLineEdit>("df_frequency")->text(), QStringLiteral("8"));
+    QVERIFY(d.Get<QPushButton>("pb_Convert")->isEnabled());
     QVERIFY(d.window.isVisible());
   }
 
-  void vanishedInputIsReported() {
+  void VanishedInputIsReported() {
     DrivenMainWindow d;
     WriteAll(In("003.PCM"), kPcm);
     d.answers = {In("003.PCM")};
-    d.click("btnInput");
+    d.Click("btnInput");
     QFile::remove(In("003.PCM"));
     MessageBoxAnswerer answerer;
-    d.click("pb_Convert");
+    d.Click("pb_Convert");
     QCOMPARE(answerer.seen.text, QStringLiteral("File not found."));
   }
 
-  void escapeDoesNotCloseAndExitDoes() {
+  void EscapeDoesNotCloseAndExitDoes() {
     DrivenMainWindow d;
     QTest::keyClick(&d.window, Qt::Key_Escape);
     QVERIFY(d.window.isVisible());
     // Closing this window ends the program, whether by Exit or by the frame.
     QVERIFY(d.window.testAttribute(Qt::WA_QuitOnClose));
-    d.click("pb_Exit");
+    d.Click("pb_Exit");
     QVERIFY(!d.window.isVisible());
     d.window.show();
     QVERIFY(d.window.close());
     QVERIFY(!d.window.isVisible());
   }
 
-  void geometryAt120Dpi_data() {
+  void GeometryAt120Dpi_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
     const struct {
@@ -450,7 +446,7 @@ class MainWindowTest : public QObject, private TestFolders {
     for (const auto& c : controls) QTest::newRow(c.name) << QString(c.name) << c.rect;
   }
 
-  void geometryAt120Dpi() {
+  void GeometryAt120Dpi() {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
     Tfrm_Main window(nullptr, 120);
@@ -461,7 +457,7 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(QRect(w->mapTo(&window, QPoint()), w->size()), rect);
   }
 
-  void scaledTo96DpiAndFixedInSize() {
+  void ScaledTo96DpiAndFixedInSize() {
     Tfrm_Main window(nullptr, 96);
     QCOMPARE(window.size(), QSize(347, 180));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -476,7 +472,7 @@ class MainWindowTest : public QObject, private TestFolders {
     QVERIFY(flags & Qt::WindowSystemMenuHint);
   }
 
-  void tabOrder() {
+  void TabOrder() {
     Tfrm_Main window(nullptr, 120);
     const QStringList expected = {"dfInput",      "dfOutput",   "rb_RAW",  "rb_WAV",
                                   "df_frequency", "pb_Convert", "pb_Exit", "pb_Help",
@@ -490,13 +486,13 @@ class MainWindowTest : public QObject, private TestFolders {
     QCOMPARE(order, expected);
   }
 
-  void everyTextFits_data() {
+  void EveryTextFits_data() {
     QTest::addColumn<double>("dpi");
     QTest::newRow("96") << 96.0;
     QTest::newRow("120") << 120.0;
   }
 
-  void everyTextFits() {
+  void EveryTextFits() {
     QFETCH(double, dpi);
     Tfrm_Main window(nullptr, dpi);
     for (QLabel* label : window.findChildren<QLabel*>()) {
@@ -518,7 +514,7 @@ class MainWindowTest : public QObject, private TestFolders {
     }
   }
 
-  void buttonsCarryTheirGlyphs() {
+  void ButtonsCarryTheirGlyphs() {
     Tfrm_Main window(nullptr, 96);
     for (const char* name : {"pb_Convert", "pb_Exit", "pb_Help", "pb_List"}) {
       QVERIFY2(!window.findChild<QPushButton*>(name)->icon().isNull(), name);
@@ -530,7 +526,7 @@ class MainWindowTest : public QObject, private TestFolders {
     QVERIFY(window.findChild<QPushButton*>("pb_Convert")->isDefault());
   }
 
-  void fileDialogSettingsAndCaseInsensitiveFilter() {
+  void FileDialogSettingsAndCaseInsensitiveFilter() {
     QTemporaryDir folder;
     // A CD's versions too, under the entry's own words; nothing else that looks like one.
     for (const char* name : {"001.pcm", "002.PCM", "notes.txt", "003.PCM;1", "004.pcm;12345",
@@ -554,7 +550,7 @@ class MainWindowTest : public QObject, private TestFolders {
 
   // The real dialog, typed into as a user would: its suggestion list must go with it, or it
   // swallows the next click.
-  void fileDialogTakesItsSuggestionsAlongWhenItEnds() {
+  void FileDialogTakesItsSuggestionsAlongWhenItEnds() {
     Tfrm_Main window(nullptr, 96);
     window.show();
     window.activateWindow();
@@ -568,7 +564,7 @@ class MainWindowTest : public QObject, private TestFolders {
         return;
       }
       [&] {
-        dialog->setDirectory(dir_.filePath("in"));
+        dialog->setDirectory(dir.filePath("in"));
         // Suggestions come from the folder's listing, which loads in the background.
         auto* list = dialog->findChild<QListView*>("listView");
         QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
@@ -586,7 +582,7 @@ class MainWindowTest : public QObject, private TestFolders {
       if (dialog->isVisible()) dialog->reject();  // a failed step must not leave it open
     });
     QTest::mouseClick(window.findChild<QPushButton*>("btnInput"), Qt::LeftButton);
-    QVERIFY(act.ran());
+    QVERIFY(act.Ran());
     QVERIFY(popupWasShown);
     QCOMPARE(window.findChild<QLineEdit*>("dfInput")->text(), Native(In("001.PCM")));
     QCoreApplication::processEvents();  // nothing left queued may bring it back
@@ -602,11 +598,11 @@ class MainWindowTest : public QObject, private TestFolders {
     QFile::remove(In("001.wav"));
   }
 
-  void fileDialogRefusesAMissingFolderButNotAMissingFile() {
+  void FileDialogRefusesAMissingFolderButNotAMissingFile() {
     PcmFileDialog dialog(nullptr);
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     dialog.show();
-    dialog.selectFile(dir_.filePath("no such folder/001.PCM"));
+    dialog.selectFile(dir.filePath("no such folder/001.PCM"));
     {
       MessageBoxAnswerer answerer;
       dialog.accept();
@@ -614,7 +610,7 @@ class MainWindowTest : public QObject, private TestFolders {
     }
     QCOMPARE(accepted.count(), 0);
     QVERIFY(dialog.isVisible());
-    dialog.selectFile(dir_.filePath("in/new name.PCM"));
+    dialog.selectFile(dir.filePath("in/new name.PCM"));
     dialog.accept();
     QCOMPARE(accepted.count(), 1);
   }

@@ -86,7 +86,7 @@ class WhenModal {
           done_ = true;
           act_(window);
         }) {}
-  bool ran() const { return done_; }
+  bool Ran() const { return done_; }
 
  private:
   std::function<void(QWidget*)> act_;

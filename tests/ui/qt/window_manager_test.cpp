@@ -165,7 +165,7 @@ class WindowManagerTest : public QObject {
 
   void init() { FailOnBrokenConnections(); }
 
-  void forms_data() {
+  void Forms_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("resizable");
     QTest::newRow("main") << "frm_main.ui" << false;
@@ -176,8 +176,8 @@ class WindowManagerTest : public QObject {
 
   // Drawn at 120 pixels per inch, each form shows on a 120 screen exactly as drawn, pixel for
   // pixel: the window's size as the X server has it and every control's place.
-  void layoutInTheScreensPixels_data() { forms_data(); }
-  void layoutInTheScreensPixels() {
+  void LayoutInTheScreensPixels_data() { Forms_data(); }
+  void LayoutInTheScreensPixels() {
     QFETCH(QString, form);
     const Layout layout = ReadLayout(form);
     QVERIFY(!layout.controls.isEmpty());
@@ -209,7 +209,7 @@ class WindowManagerTest : public QObject {
 
   // What the user sees centred is the frame, caption and all; the manager adds it only once
   // the window shows.
-  void mainWindowCentredByItsFrame() {
+  void MainWindowCentredByItsFrame() {
     Tfrm_Main window;
     QVERIFY(ShowManaged(window));
     const QRect area = window.screen()->availableGeometry();
@@ -232,8 +232,8 @@ class WindowManagerTest : public QObject {
   // A fixed window asks for the close button alone, a resizable one for minimize and maximize
   // too, in the hints managers read; a manager then offers maximize and resizing only where
   // asked. openbox offers minimize on every window, whatever the hints say.
-  void framesAskForTheirButtons_data() { forms_data(); }
-  void framesAskForTheirButtons() {
+  void FramesAskForTheirButtons_data() { Forms_data(); }
+  void FramesAskForTheirButtons() {
     QFETCH(QString, form);
     QFETCH(bool, resizable);
     const std::shared_ptr<QWidget> window = MakeForm(form);

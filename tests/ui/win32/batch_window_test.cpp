@@ -62,7 +62,7 @@ TEST_F(BatchWindowTest, OneDroppedFileBecomesTheInputAndNothingIsConverted) {
   EXPECT_EQ(Text(ids::dfInput), file);
   EXPECT_TRUE(Enabled(ids::pb_Convert));
   EXPECT_TRUE(Enabled(ids::dfOutput));
-  EXPECT_EQ(Listing(dir.path()).size(), 1u);
+  EXPECT_EQ(Listing(dir.Path()).size(), 1u);
   EXPECT_TRUE(boxes_.empty());
   // The file dialog opens on it next time.
   Answer(std::nullopt);
@@ -117,7 +117,7 @@ Bytes GameIso(const std::vector<Bytes>& files) {
       .Folder(20, {file("003.PCM", 25, files[2].size())})
       .Put(27, {'t', 'x', 't'});
   for (std::uint32_t k = 0; k < 3; ++k) iso.Put(21 + 2 * k, files[k]);
-  return iso.bytes();
+  return iso.Image();
 }
 
 // Its *.pcm files, in every folder of it, as from the CD's own folders: each named by its
@@ -140,7 +140,7 @@ TEST_F(BatchWindowTest, ADroppedCdImageIsConvertedAsTheCdsFolders) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "3 converted, 0 failed");
   EXPECT_EQ(boxes_[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav", "003.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"001.wav", "002.wav", "003.wav"}));
   for (int k = 1; k <= 3; ++k) {
     const Bytes wav = ReadUtf8(PathIn(out, "00" + std::to_string(k) + ".wav"));
     EXPECT_EQ(Bytes(wav.begin() + std::min<std::size_t>(44, wav.size()), wav.end()),
@@ -186,14 +186,14 @@ TEST_F(BatchWindowTest, WithNoOutputFolderTheFolderIsAskedForFirst) {
   EXPECT_TRUE(folderOptions_[0] & FOS_PICKFOLDERS);
   EXPECT_TRUE(folderOptions_[0] & FOS_FORCEFILESYSTEM);
   EXPECT_TRUE(boxes_.empty()) << "a cancel there converts nothing";
-  EXPECT_EQ(Listing(cd.path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
+  EXPECT_EQ(Listing(cd.Path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
   EXPECT_EQ(Text(ids::dfOutput), "");
 
-  AnswerFolder(out.path().wstring());
+  AnswerFolder(out.Path().wstring());
   Drop({PathIn(cd, "001.PCM"), PathIn(cd, "002.PCM")});
   EXPECT_EQ(folderOptions_.size(), 2u);
   EXPECT_EQ(Text(ids::dfOutput), FolderOf(out));
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"001.wav", "002.wav"}));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "2 converted, 0 failed");
   EXPECT_EQ(boxes_[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
@@ -226,7 +226,7 @@ TEST_F(BatchWindowTest, CancelEscapeAndCloseStopAfterTheFileBeingConverted) {
     });
     Drop({FolderOf(cd)});
     EXPECT_EQ(shown, (std::vector<std::string>{"1 of 5", "2 of 5", "3 of 5"}));
-    EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav", "003.wav"}));
+    EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"001.wav", "002.wav", "003.wav"}));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "3 converted, 0 failed\nStopped: 2 files not converted.");
     EXPECT_TRUE(::IsWindowEnabled(hwnd_));
@@ -327,7 +327,7 @@ TEST_F(BatchWindowTest, TheSystemsFolderChooserAsksForTheOutputFolder) {
   EXPECT_EQ(ShownChooser::caption, L"Choose the folder for the converted files");
   EXPECT_TRUE(boxes_.empty()) << "a cancel there converts nothing";
   EXPECT_EQ(Text(ids::dfOutput), "");
-  EXPECT_EQ(Listing(cd.path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
+  EXPECT_EQ(Listing(cd.Path()), (std::vector<std::string>{"001.PCM", "002.PCM"}));
 }
 
 TEST_F(BatchWindowTest, ClosingDuringARunStopsItShowsTheSummaryThenCloses) {
@@ -340,7 +340,7 @@ TEST_F(BatchWindowTest, ClosingDuringARunStopsItShowsTheSummaryThenCloses) {
   });
   Drop({FolderOf(cd)});
   // Asked while the second was shown: that one is finished.
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"001.wav", "002.wav"}));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "2 converted, 0 failed\nStopped: 3 files not converted.");
   EXPECT_EQ(boxes_[0].owner, hwnd_) << "the summary's owner must still be there";
@@ -401,7 +401,7 @@ TEST_F(BatchWindowTest, TheProgramExitsWithTheCodeOfAnEndAskedForDuringTheBatch)
     const TempDir cd, out;
     MakeCd(cd, 3);
     boxes_.clear();
-    AnswerFolder(out.path().wstring());
+    AnswerFolder(out.Path().wstring());
     win32::TBatchProgress::Observe([&](HWND dialog, std::size_t done) {
       if (done != 0) return;
       if (c.close) ::PostMessageW(::GetWindow(dialog, GW_OWNER), WM_CLOSE, 0, 0);
@@ -432,7 +432,7 @@ TEST_F(BatchWindowTest, DropsThatComeTogetherAreEachOpened) {
     Pump();
     ::Sleep(50);
   }
-  EXPECT_EQ(Listing(out.path()), (std::vector<std::string>{"001.wav", "002.wav"}));
+  EXPECT_EQ(Listing(out.Path()), (std::vector<std::string>{"001.wav", "002.wav"}));
   EXPECT_EQ(Text(ids::dfInput), single);
 }
 

@@ -28,7 +28,7 @@ class Environment : public ::testing::Environment {
  public:
   void SetUp() override { win32::InitApplication(); }
 };
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 TEST_F(MainWindowTest, StartsWithNothingChosen) {
   char caption[128] = {};
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, ChoosingAnInputEnablesConvertAndTheOutputField) {
   EXPECT_TRUE(Enabled(ids::dfOutput));
   EXPECT_EQ(Colours(ids::dfOutput).first, ::GetSysColorBrush(COLOR_WINDOW));
   // The current folder follows the chosen file.
-  EXPECT_TRUE(fs::equivalent(fs::current_path(), dir.path()));
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), dir.Path()));
 
   ChooseOutput(PathIn(dir, "any name.txt"));
   EXPECT_EQ(Text(ids::dfOutput), FolderOf(dir));

@@ -205,7 +205,7 @@ TEST_F(InfoWindowTest, ADropWhileAWindowIsOpenIsRefused) {
     ::Sleep(50);
     Pump();
   }
-  EXPECT_TRUE(Listing(out.path()).empty());
+  EXPECT_TRUE(Listing(out.Path()).empty());
   EXPECT_TRUE(boxes_.empty());
 }
 

@@ -189,11 +189,11 @@ inline HDROP MakeDrop(const std::vector<std::string>& paths) {
 
 // A folder of the test's own, named in the engine's form (UTF-8, with the trailing separator).
 inline std::string FolderOf(const TempDir& dir) {
-  return Utf8FromWide((dir.path() / "").wstring());
+  return Utf8FromWide((dir.Path() / "").wstring());
 }
 
 inline std::string PathIn(const TempDir& dir, const std::string& utf8Name) {
-  return Utf8FromWide((dir.path() / WideFromUtf8(utf8Name)).wstring());
+  return Utf8FromWide((dir.Path() / WideFromUtf8(utf8Name)).wstring());
 }
 
 inline Bytes ReadUtf8(const std::string& path) {
