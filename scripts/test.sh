@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then runs every test: the format and script checks, native, the browser
 # edition in Chromium, the package, sanitised, Windows under Wine (the window on a virtual
-# display), 32-bit build, the Windows zips and installers.
+# display), the names check over those trees, 32-bit build, the Windows zips and installers.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 # Wine names the files it makes in the locale's character set, and the fixtures' names are
@@ -56,6 +56,8 @@ build win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DPCM_BUILD_BENC
 export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir build-win64 --output-on-failure
+# With the release, browser and Windows trees built: their compile commands and generated headers.
+bash scripts/check-names.sh
 bash tests/cli/windows_end_to_end.sh build-release/cli/pcm2wav build-win64/cli/pcm2wav.exe
 
 step "Windows 32-bit (built, not run: the kernel of the machines these tests are made for runs no 32-bit code)"
