@@ -31,6 +31,10 @@ def write_if_changed(file: str, text: str) -> None:
                 return
     except OSError:
         pass
+    # A fresh build tree has not made the header's folder yet.
+    folder = os.path.dirname(file)
+    if folder:
+        os.makedirs(folder, exist_ok=True)
     with open(file, "w", encoding="utf-8", newline="") as stream:
         stream.write(text)
 
