@@ -23,7 +23,7 @@ bool IsTypedCharacter(const QKeyEvent& event) {
 void TKeyPressEdit::keyPressEvent(QKeyEvent* event) {
   if (IsTypedCharacter(*event)) {
     QChar key = event->text().front();
-    emit KeyPress(&key);
+    emit keyPress(&key);
     if (key.isNull()) {
       event->accept();
       return;

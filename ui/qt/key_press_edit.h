@@ -13,7 +13,7 @@ class TKeyPressEdit : public QLineEdit {
   using QLineEdit::QLineEdit;
 
  signals:
-  void KeyPress(QChar* key);
+  void keyPress(QChar* key);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
