@@ -18,7 +18,7 @@ namespace C = file_error_code;
 // Far more than a 99-track sheet with every optional line takes: larger is no cue sheet.
 constexpr std::int64_t kMaxCueBytes = 1 << 20;
 // One read of the image may take the data of several raw sectors and the headers between
-// them, copied out apart; never more than this at once.
+// them, read aside; never more than this at once.
 constexpr std::size_t kSpanBytes = 512 * 1024;
 // The most that lies between two pieces of a file read as one: a raw sector's sync, header and
 // error codes (2352 - 2048 bytes).
