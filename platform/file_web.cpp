@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "crc32.h"
@@ -232,31 +233,34 @@ std::int64_t InputFile::Size() const {
   return Of(handle_).size;
 }
 
-std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
-  // The host fills the whole count but at the end; asked in pieces an int can count.
+namespace {
+
+// Fills up to count bytes, from where the file stands or from offset on; fewer only at the end.
+// The host fills the whole count but at the end; asked in pieces an int can count.
+std::size_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t count,
+                     std::optional<std::uint64_t> offset, const std::string& path) {
   constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
   std::size_t done = 0;
   while (done < count) {
     const std::size_t asked = std::min(count - done, kMostAtOnce);
-    const int n = Checked(pcm_host_read(Of(handle_).fd, buffer + done, asked), path_);
+    const int n = Checked(
+        offset ? pcm_host_read_at(fd, buffer + done, asked, static_cast<double>(*offset + done))
+               : pcm_host_read(fd, buffer + done, asked),
+        path);
     done += static_cast<std::size_t>(n);
     if (static_cast<std::size_t>(n) < asked) break;
   }
   return done;
 }
 
+}  // namespace
+
+std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
+  return ReadUpTo(Of(handle_).fd, buffer, count, std::nullopt, path_);
+}
+
 std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
-  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
-  std::size_t done = 0;
-  while (done < count) {
-    const std::size_t asked = std::min(count - done, kMostAtOnce);
-    const int n = Checked(
-        pcm_host_read_at(Of(handle_).fd, buffer + done, asked, static_cast<double>(offset + done)),
-        path_);
-    done += static_cast<std::size_t>(n);
-    if (static_cast<std::size_t>(n) < asked) break;
-  }
-  return done;
+  return ReadUpTo(Of(handle_).fd, buffer, count, offset, path_);
 }
 
 std::size_t InputFile::ReadAtScattered(std::uint64_t offset, const ReadPiece* pieces,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "file.h"
@@ -203,35 +204,39 @@ std::int64_t InputFile::Size() const {
   return size.QuadPart;
 }
 
-std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
+namespace {
+
+// Fills up to count bytes, from where the file stands or from offset on; fewer only at the end.
+std::size_t ReadUpTo(HANDLE h, std::uint8_t* buffer, std::size_t count,
+                     std::optional<std::uint64_t> offset, const std::string& path) {
   std::size_t done = 0;
   while (done < count) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+    OVERLAPPED place{};
+    if (offset) {
+      place.Offset = static_cast<DWORD>(*offset + done);
+      place.OffsetHigh = static_cast<DWORD>((*offset + done) >> 32);
+    }
     DWORD got = 0;
-    if (!::ReadFile(H(handle_), buffer + done, want, &got, nullptr)) RaiseLastError(path_);
+    if (!::ReadFile(h, buffer + done, want, &got, offset ? &place : nullptr)) {
+      // A read at an offset past the end says so rather than reading nothing.
+      if (offset && ::GetLastError() == ERROR_HANDLE_EOF) break;
+      RaiseLastError(path);
+    }
     if (got == 0) break;
     done += got;
   }
   return done;
 }
 
+}  // namespace
+
+std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t count) {
+  return ReadUpTo(H(handle_), buffer, count, std::nullopt, path_);
+}
+
 std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
-    const std::uint64_t at = offset + done;
-    OVERLAPPED place{};
-    place.Offset = static_cast<DWORD>(at);
-    place.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD got = 0;
-    if (!::ReadFile(H(handle_), buffer + done, want, &got, &place)) {
-      if (::GetLastError() == ERROR_HANDLE_EOF) break;
-      RaiseLastError(path_);
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
+  return ReadUpTo(H(handle_), buffer, count, offset, path_);
 }
 
 std::size_t InputFile::ReadAtScattered(std::uint64_t offset, const ReadPiece* pieces,

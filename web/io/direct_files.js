@@ -17,11 +17,9 @@ export class DirectInputs {
   // The next block of input, or the code of the read's failure.
   readBlock(input) {
     const end = Math.min(input.file.size, input.at + kReadBlock);
-    try {
-      input.block = new Uint8Array(this.reader.readAsArrayBuffer(input.file.slice(input.at, end)));
-    } catch (error) {
-      return readCodeOf(error);
-    }
+    const {bytes, code} = this.readSlice(input.file, input.at, end);
+    if (code) return code;
+    input.block = bytes;
     input.at += input.block.length;
     input.offset = 0;
     return 0;

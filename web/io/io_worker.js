@@ -99,9 +99,10 @@ const kWaitedOn = {
     const file = inputs.get(fd)?.file;
     if (!file) return -kWindowsCode.invalidHandle;
     try {
-      const bytes = new Uint8Array(await file.slice(offset, offset + count).arrayBuffer());
-      readArea.set(bytes.subarray(0, Math.min(bytes.length, readArea.length)));
-      return Math.min(bytes.length, readArea.length);
+      const end = offset + Math.min(count, readArea.length);
+      const bytes = new Uint8Array(await file.slice(offset, end).arrayBuffer());
+      readArea.set(bytes);
+      return bytes.length;
     } catch (error) {
       return -readCodeOf(error);
     }
