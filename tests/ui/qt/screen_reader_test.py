@@ -139,8 +139,14 @@ class ScreenReaderTest(unittest.TestCase):
         found = []
 
         def shown():
-            found[:] = [w for w in app if w is not None and w.name == name and w.getRole() == role]
-            return bool(found) and found[0].getState().contains(pyatspi.STATE_SHOWING)
+            # A window that closes while the list is read is gone from it: ask again.
+            try:
+                found[:] = [
+                    w for w in app if w is not None and w.name == name and w.getRole() == role
+                ]
+                return bool(found) and found[0].getState().contains(pyatspi.STATE_SHOWING)
+            except GLib.GError:
+                return False
 
         self.assertTrue(pump(seconds, shown), f"no {name!r} window")
         return found[0]
